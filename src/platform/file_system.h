@@ -1,0 +1,73 @@
+#pragma once
+// The file-system services the logic relies on. Implementations hold no state
+// between calls; every operation may be called from the window thread or the
+// worker thread. Paths are UTF-16 texts (see platform/text.h).
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/text.h"
+
+namespace kavrin {
+
+// Attribute bits as the logic tests them.
+enum Attribute : std::uint32_t {
+  kAttrReadOnly = 1,   // no owner write permission
+  kAttrHidden = 2,     // the name begins with "."
+  kAttrSystem = 4,     // neither a regular file nor a folder (device, socket, pipe)
+  kAttrFolder = 16,
+};
+inline constexpr std::uint32_t kInvalidAttributes = 0xFFFFFFFFu;
+
+struct DirEntry {
+  Text name;
+  std::uint32_t attributes = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // True when anything (file, folder, link, device) is at the path.
+  virtual bool exists(TextView path) const = 0;
+  // True only for an existing folder.
+  virtual bool isFolder(TextView path) const = 0;
+  // The attribute bits, or kInvalidAttributes when they cannot be read.
+  virtual std::uint32_t attributes(TextView path) const = 0;
+  // Clears read-only (adds owner write; on a folder too, so its contents can
+  // be deleted). Hidden and system have nothing to clear here.
+  virtual bool setNormal(TextView path) = 0;
+
+  // Every entry of the folder with its attributes, "." and ".." included, in
+  // the file system's order; nothing when the folder cannot be read. The
+  // visitor form reads the folder once without building a vector.
+  virtual std::vector<DirEntry> list(TextView folder) const = 0;
+  virtual void forEachEntry(TextView folder, const std::function<void(const DirEntry&)>& visit) const = 0;
+
+  // Renames; never replaces an existing entry: fails and changes nothing
+  // when anything answers to the new name.
+  virtual bool rename(TextView from, TextView to) = 0;
+  // Copies a regular file with its mode and modification time. With
+  // failIfExists the target is created exclusively; a failed copy leaves no
+  // partial target behind.
+  virtual bool copyFile(TextView from, TextView to, bool failIfExists) = 0;
+  virtual bool deleteFile(TextView path) = 0;
+  virtual bool createFolder(TextView path) = 0;
+  virtual bool removeEmptyFolder(TextView path) = 0;
+
+  // The roots the folder tree starts from: "/" first, then mount points of
+  // user media (below /media, /run/media, /mnt), read from the mount table
+  // without touching the mounts themselves.
+  virtual std::vector<Text> driveRoots() const = 0;
+  // Whether the root is still among driveRoots() (read afresh).
+  virtual bool driveExists(TextView root) const = 0;
+
+  // Full path of the running program.
+  virtual Text programFile() const = 0;
+  // Every %NAME% replaced by the environment's value; unknown names are left
+  // as they stand.
+  virtual Text expand(TextView text) const = 0;
+};
+
+}  // namespace kavrin

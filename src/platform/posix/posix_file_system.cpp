@@ -1,0 +1,1 @@
+// The POSIX file-system services (written next).

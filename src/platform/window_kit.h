@@ -1,0 +1,62 @@
+#pragma once
+// The one interface through which the dialogs' logic reaches the window
+// system. The Qt front end implements it; tests use a scripted kit.
+//
+// Threads: every call but callOnWindowThread() is made on the window thread.
+// The worker reaches controls and models only through callOnWindowThread().
+
+#include <functional>
+#include <optional>
+
+#include "platform/text.h"
+
+namespace kavrin {
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+// The two balloon icons of error reports, plus the neutral ones.
+enum class BalloonIcon { None = 0, Information = 1, Warning = 2, Error = 3 };
+
+// A balloon on screen; 0 means none.
+using BalloonHandle = int;
+
+// Number of the main window itself, where a report points at no control.
+inline constexpr int kMainWindow = 0;
+
+class WindowKit {
+ public:
+  virtual ~WindowKit() = default;
+
+  virtual MessageAnswer messageBox(TextView text, TextView caption, MessageIcon icon,
+                                   MessageButtons buttons) = 0;
+
+  // Controls by number. Reading or writing a text may fail (the caller then
+  // beeps and focuses the control, as data exchange does).
+  virtual std::optional<Text> controlText(int control) = 0;
+  virtual bool setControlText(int control, TextView text) = 0;
+  virtual bool isChecked(int control) = 0;
+  virtual void setChecked(int control, bool checked) = 0;
+  virtual bool isEnabled(int control) = 0;
+  virtual void setEnabled(int control, bool enabled) = 0;
+  virtual void setCaret(int control, int start, int end) = 0;
+  virtual void setFocus(int control) = 0;
+  virtual void beep() = 0;
+
+  virtual void setWaitCursor(bool waiting) = 0;
+
+  // The error balloon at a control (or the main window). Showing one closes
+  // any balloon still open.
+  virtual BalloonHandle showBalloon(int control, BalloonIcon icon, TextView title, TextView text) = 0;
+  virtual void closeBalloon(BalloonHandle balloon) = 0;
+
+  // Runs the closure on the window thread and returns when it is done; runs
+  // it inline when called on the window thread.
+  virtual void callOnWindowThread(const std::function<void()>& work) = 0;
+  // Serves window messages (and calls posted by callOnWindowThread) until
+  // done() answers true. Called on the window thread only.
+  virtual void serveUntil(const std::function<bool()>& done) = 0;
+};
+
+}  // namespace kavrin

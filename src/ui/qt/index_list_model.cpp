@@ -1,0 +1,1 @@
+// The Qt adapter of the index list (written next).

@@ -1,0 +1,97 @@
+#include "fakes/scripted_window_kit.h"
+
+namespace kavrin::testing {
+
+ScriptedWindowKit::ScriptedWindowKit() : windowThread_(std::this_thread::get_id()) {}
+
+void ScriptedWindowKit::answerNext(MessageAnswer answer) { answers_.push_back(answer); }
+
+MessageAnswer ScriptedWindowKit::messageBox(TextView text, TextView caption, MessageIcon icon,
+                                            MessageButtons buttons) {
+  messages.push_back({Text(text), Text(caption), icon, buttons});
+  if (!answers_.empty()) {
+    const MessageAnswer a = answers_.front();
+    answers_.pop_front();
+    return a;
+  }
+  switch (buttons) {
+    case MessageButtons::Ok:
+    case MessageButtons::OkCancel: return MessageAnswer::Ok;
+    default: return MessageAnswer::Yes;
+  }
+}
+
+std::optional<Text> ScriptedWindowKit::controlText(int number) { return controls_[number].text; }
+
+bool ScriptedWindowKit::setControlText(int number, TextView text) {
+  FakeControl& c = controls_[number];
+  if (c.failWrites) return false;
+  c.text = Text(text);
+  return true;
+}
+
+bool ScriptedWindowKit::isChecked(int number) { return controls_[number].checked; }
+void ScriptedWindowKit::setChecked(int number, bool checked) { controls_[number].checked = checked; }
+bool ScriptedWindowKit::isEnabled(int number) { return controls_[number].enabled; }
+void ScriptedWindowKit::setEnabled(int number, bool enabled) { controls_[number].enabled = enabled; }
+
+void ScriptedWindowKit::setCaret(int number, int start, int end) {
+  controls_[number].caretStart = start;
+  controls_[number].caretEnd = end;
+}
+
+void ScriptedWindowKit::setFocus(int number) { focused = number; }
+void ScriptedWindowKit::beep() { ++beeps; }
+void ScriptedWindowKit::setWaitCursor(bool waiting) { waitCursor = waiting; }
+
+BalloonHandle ScriptedWindowKit::showBalloon(int number, BalloonIcon icon, TextView title, TextView text) {
+  openBalloon = nextBalloon_++;
+  balloons.push_back({number, icon, Text(title), Text(text), openBalloon});
+  return openBalloon;
+}
+
+void ScriptedWindowKit::closeBalloon(BalloonHandle balloon) {
+  if (balloon != 0 && balloon == openBalloon) openBalloon = 0;
+}
+
+void ScriptedWindowKit::callOnWindowThread(const std::function<void()>& work) {
+  if (onWindowThread()) {
+    work();
+    return;
+  }
+  bool done = false;
+  std::function<void()> wrapped = [&] {
+    work();
+    std::lock_guard lock(mutex_);
+    done = true;
+    posted_.notify_all();
+  };
+  std::unique_lock lock(mutex_);
+  queue_.push_back(&wrapped);
+  posted_.notify_all();
+  posted_.wait(lock, [&] { return done; });
+}
+
+void ScriptedWindowKit::pump() {
+  for (;;) {
+    std::function<void()>* next = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      if (queue_.empty()) return;
+      next = queue_.front();
+      queue_.pop_front();
+    }
+    (*next)();
+  }
+}
+
+void ScriptedWindowKit::serveUntil(const std::function<bool()>& done) {
+  for (;;) {
+    pump();
+    if (done()) return;
+    std::unique_lock lock(mutex_);
+    posted_.wait_for(lock, std::chrono::milliseconds(5), [&] { return !queue_.empty(); });
+  }
+}
+
+}  // namespace kavrin::testing

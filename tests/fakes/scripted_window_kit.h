@@ -1,0 +1,92 @@
+#pragma once
+// A window kit without a window system. Message boxes take answers given in
+// advance (OK or the default answer when none is left) and every message and
+// balloon is recorded. Controls are plain records by number.
+//
+// The thread that creates the kit is its window thread. callOnWindowThread()
+// from any other thread queues the closure and waits until the window thread
+// runs it inside serveUntil() or pump().
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/window_kit.h"
+
+namespace kavrin::testing {
+
+struct RecordedMessage {
+  Text text;
+  Text caption;
+  MessageIcon icon;
+  MessageButtons buttons;
+};
+
+struct RecordedBalloon {
+  int control;
+  BalloonIcon icon;
+  Text title;
+  Text text;
+  BalloonHandle handle;
+};
+
+struct FakeControl {
+  Text text;
+  bool checked = false;
+  bool enabled = true;
+  bool failWrites = false;  // setControlText() answers failure
+  int caretStart = 0;
+  int caretEnd = 0;
+};
+
+class ScriptedWindowKit : public WindowKit {
+ public:
+  ScriptedWindowKit();
+
+  void answerNext(MessageAnswer answer);
+
+  MessageAnswer messageBox(TextView text, TextView caption, MessageIcon icon,
+                           MessageButtons buttons) override;
+  std::optional<Text> controlText(int control) override;
+  bool setControlText(int control, TextView text) override;
+  bool isChecked(int control) override;
+  void setChecked(int control, bool checked) override;
+  bool isEnabled(int control) override;
+  void setEnabled(int control, bool enabled) override;
+  void setCaret(int control, int start, int end) override;
+  void setFocus(int control) override;
+  void beep() override;
+  void setWaitCursor(bool waiting) override;
+  BalloonHandle showBalloon(int control, BalloonIcon icon, TextView title, TextView text) override;
+  void closeBalloon(BalloonHandle balloon) override;
+  void callOnWindowThread(const std::function<void()>& work) override;
+  void serveUntil(const std::function<bool()>& done) override;
+
+  // Runs the calls queued so far (window thread only).
+  void pump();
+
+  FakeControl& control(int number) { return controls_[number]; }
+  std::vector<RecordedMessage> messages;
+  std::vector<RecordedBalloon> balloons;
+  BalloonHandle openBalloon = 0;  // the one balloon on screen, 0 when none
+  int beeps = 0;
+  int focused = -1;
+  bool waitCursor = false;
+
+ private:
+  bool onWindowThread() const { return std::this_thread::get_id() == windowThread_; }
+
+  std::thread::id windowThread_;
+  std::deque<MessageAnswer> answers_;
+  std::map<int, FakeControl> controls_;
+  int nextBalloon_ = 1;
+
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<std::function<void()>*> queue_;
+};
+
+}  // namespace kavrin::testing
