@@ -41,7 +41,9 @@ class FileSystem {
 
   // Every entry of the folder with its attributes, "." and ".." included, in
   // the file system's order; nothing when the folder cannot be read. The
-  // visitor form reads the folder once without building a vector.
+  // visitor form reads the folder once without building a vector. A listing
+  // need not set kAttrReadOnly (the POSIX one does not, to spare a stat per
+  // entry): attributes(path) is the one to ask for it.
   virtual std::vector<DirEntry> list(TextView folder) const = 0;
   virtual void forEachEntry(TextView folder, const std::function<void(const DirEntry&)>& visit) const = 0;
 

@@ -1,0 +1,120 @@
+#include "platform/posix/posix_copy.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <utility>
+
+namespace kavrin::posix {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;  // below malloc's mmap threshold
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FileDescriptor& operator=(FileDescriptor&&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now: a delayed write failure may first show here.
+  bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+ private:
+  int fd_;
+};
+
+// Opens a regular file for reading. O_NONBLOCK keeps a named pipe from
+// blocking the open; the pipe is refused right after, and the flag is taken
+// back for the file.
+FileDescriptor openSource(const std::string& from, struct stat& st) {
+  FileDescriptor in(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!in.valid() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return FileDescriptor();
+  const int flags = ::fcntl(in.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return FileDescriptor();
+  return in;
+}
+
+bool writeAll(int out, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(out, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool readWriteToEnd(int in, int out) {
+  const std::unique_ptr<char[]> buffer(new char[kBufferSize]);
+  for (;;) {
+    const ssize_t n = ::read(in, buffer.get(), kBufferSize);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (!writeAll(out, buffer.get(), static_cast<std::size_t>(n))) return false;
+  }
+}
+
+// copy_file_range lets the kernel copy (or share extents) up to the size
+// fstat gave. Where it cannot (another file system, a file that reports
+// size 0 as /proc does) read and write take over from where it stopped, and
+// always run to the end in case the file grew.
+bool copyBytes(int in, int out, off_t size) {
+  off_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, static_cast<std::size_t>(size - done), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return readWriteToEnd(in, out);
+}
+
+// Fills the open target and gives it the source's mode and modification
+// time (after the last write, which would move the time again).
+bool fillTarget(int in, FileDescriptor& out, const struct stat& st) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  return copyBytes(in, out.get(), st.st_size) && ::fchmod(out.get(), st.st_mode & 07777) == 0 &&
+         ::futimens(out.get(), times) == 0 && out.close();
+}
+
+std::string folderPart(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+bool copyFileExclusive(const std::string& from, const std::string& to) {
+  struct stat st {};
+  const FileDescriptor in = openSource(from, st);
+  if (!in.valid()) return false;
+  // 0600 until the copy is whole; fillTarget gives the source's mode.
+  FileDescriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600));
+  if (!out.valid()) return false;
+  if (fillTarget(in.get(), out, st)) return true;
+  ::unlink(to.c_str());  // made exclusively above: ours to remove
+  return false;
+}
+
+bool copyFileOver(const std::string& from, const std::string& to) {
+  struct stat st {};
+  const FileDescriptor in = openSource(from, st);
+  if (!in.valid()) return false;
+  std::string temporary = folderPart(to) + ".kavrin-copy-XXXXXX";
+  FileDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!out.valid()) return false;
+  if (fillTarget(in.get(), out, st) && ::rename(temporary.c_str(), to.c_str()) == 0) return true;
+  ::unlink(temporary.c_str());
+  return false;
+}
+
+}  // namespace kavrin::posix

@@ -1,0 +1,18 @@
+#pragma once
+// Copying one regular file with its mode and modification time.
+
+#include <string>
+
+namespace kavrin::posix {
+
+// Creates the target exclusively (O_EXCL): fails when anything answers to
+// that name. A copy that fails after the target was made removes it again.
+bool copyFileExclusive(const std::string& from, const std::string& to);
+
+// Copies into a temporary file in the target's folder and renames it over
+// the target in one step, so a failed copy leaves the old target as it was,
+// never half overwritten. The price of this safe form: the target's folder
+// must be writable, and a link at the target is replaced, not followed.
+bool copyFileOver(const std::string& from, const std::string& to);
+
+}  // namespace kavrin::posix

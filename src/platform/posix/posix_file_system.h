@@ -1,0 +1,46 @@
+#pragma once
+// The file-system services on POSIX calls (Linux).
+//
+// Notes on this implementation of the FileSystem contract:
+// - list() and forEachEntry() take an entry's kind from readdir's d_type and
+//   stat only links and entries of unknown type, so a large folder costs
+//   little more than the readdir loop. They never set kAttrReadOnly: only
+//   attributes(path) reports it.
+// - rename() uses RENAME_NOREPLACE, with a fallback for file systems that
+//   refuse the flag which still never replaces anything (posix_rename.h).
+// - copyFile() with failIfExists == false writes a temporary file next to
+//   the target and renames it over the target, so a failed copy leaves the
+//   old target intact (posix_copy.h).
+// - driveRoots() reads the mount table only; no mount is touched.
+// - A path holding a NUL fails every call: the system would see only the
+//   part before it.
+// errno is not reported further: every failure is a plain false or nothing.
+
+#include "platform/file_system.h"
+
+namespace kavrin {
+
+class PosixFileSystem : public FileSystem {
+ public:
+  bool exists(TextView path) const override;
+  bool isFolder(TextView path) const override;
+  std::uint32_t attributes(TextView path) const override;
+  bool setNormal(TextView path) override;
+
+  std::vector<DirEntry> list(TextView folder) const override;
+  void forEachEntry(TextView folder, const std::function<void(const DirEntry&)>& visit) const override;
+
+  bool rename(TextView from, TextView to) override;
+  bool copyFile(TextView from, TextView to, bool failIfExists) override;
+  bool deleteFile(TextView path) override;
+  bool createFolder(TextView path) override;
+  bool removeEmptyFolder(TextView path) override;
+
+  std::vector<Text> driveRoots() const override;
+  bool driveExists(TextView root) const override;
+
+  Text programFile() const override;
+  Text expand(TextView text) const override;
+};
+
+}  // namespace kavrin

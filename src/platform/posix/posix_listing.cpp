@@ -1,0 +1,54 @@
+#include "platform/posix/posix_listing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "platform/posix/posix_attributes.h"
+
+namespace kavrin::posix {
+namespace {
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// The kind of an entry that d_type does not settle: what a link points to,
+// or the link itself (system) when it dangles.
+std::uint32_t statKind(int dirFd, const char* name) {
+  struct stat st {};
+  if (::fstatat(dirFd, name, &st, 0) == 0 || ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+    return kindAttributes(st.st_mode);
+  return kAttrSystem;  // vanished since readdir: nothing says it is a file or a folder
+}
+
+std::uint32_t entryAttributes(int dirFd, const dirent& entry) {
+  std::uint32_t bits = 0;
+  switch (entry.d_type) {
+    case DT_DIR: bits = kAttrFolder; break;
+    case DT_REG: bits = 0; break;
+    case DT_LNK:
+    case DT_UNKNOWN: bits = statKind(dirFd, entry.d_name); break;
+    default: bits = kAttrSystem; break;
+  }
+  if (isHiddenName(entry.d_name)) bits |= kAttrHidden;
+  return bits;
+}
+
+}  // namespace
+
+void forEachFolderEntry(const std::string& folder, const std::function<void(const DirEntry&)>& visit) {
+  std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+  if (!dir) return;
+  const int dirFd = ::dirfd(dir.get());
+  DirEntry out;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    out.name = fromNative(entry->d_name);
+    out.attributes = entryAttributes(dirFd, *entry);
+    visit(out);
+  }
+}
+
+}  // namespace kavrin::posix
