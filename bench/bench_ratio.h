@@ -8,6 +8,7 @@
 #include <sys/statfs.h>
 
 #include <cstdio>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,8 +21,14 @@ struct Ratio {
   std::string denominator;
 };
 
+// Google Benchmark's own table goes to standard error without colours, so
+// standard output holds only the figures.
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
+  CollectingReporter() : ConsoleReporter(OO_Tabular) {
+    SetOutputStream(&std::cerr);
+    SetErrorStream(&std::cerr);
+  }
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && !run.error_occurred)

@@ -23,15 +23,18 @@ inline constexpr std::uint32_t kReservedLetterValues[] = {544, 1678, 8982, 10206
 Text letterText(std::uint32_t& value);
 
 // The value v >= 1 with letterText(v) == text (capital letters), computed
-// directly. Nothing when the text is empty, holds anything but A..Z, or
-// stands for a value above 4294967295.
+// directly. Nothing when the text is empty, holds anything but A..Z, has an A
+// in front of another letter (never written), or stands for a value above
+// 4294967295. The reserved words keep their own values ("UX" is 544): the
+// checks refuse them before anything asks.
 std::optional<std::uint32_t> letterValue(TextView text);
 
 // text with (width - length) copies of padChar in front; never cut.
 Text padLeft(TextView text, int width, char16_t padChar);
 
-// The common width of a pass of rowCount rows: decimal digits of rowCount in
-// numbers mode, letters of letterText(rowCount) (with its skip) in letters mode.
+// The common width of a pass of rowCount (>= 1) rows: decimal digits of
+// rowCount in numbers mode, letters of letterText(rowCount) (with its skip) in
+// letters mode.
 int digitWidth(std::uint32_t rowCount, bool numbers);
 
 }  // namespace kavrin
