@@ -1,0 +1,121 @@
+#include "indexlist/add_sources.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "browse/source_list.h"
+#include "indexlist/duplicate_scan.h"
+#include "indexlist/index_list.h"
+#include "platform/path.h"
+
+namespace kavrin {
+namespace {
+
+bool qualifies(const SourceEntry& entry, AddChoice choice) {
+  switch (choice) {
+    case AddChoice::Selected: return entry.selected;
+    case AddChoice::Checked: return entry.checked;
+    case AddChoice::All: break;
+  }
+  return true;
+}
+
+// Keeps rows[i] where keep(i); one pass, order kept.
+template <class Keep>
+void keepRows(BulkAdd& add, Keep keep) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < add.rows.size(); ++i) {
+    if (!keep(i)) continue;
+    if (kept != i) {
+      add.rows[kept] = std::move(add.rows[i]);
+      add.sourceRows[kept] = add.sourceRows[i];
+    }
+    ++kept;
+  }
+  add.rows.erase(add.rows.begin() + static_cast<std::ptrdiff_t>(kept), add.rows.end());
+  add.sourceRows.resize(kept);
+}
+
+// Entries added one by one from the last would each be tested against the
+// rows added before them, that is against the later source entries: of
+// several rows for one source, the last in source order is the one kept.
+void dropRepeatsWithinTheAdd(BulkAdd& add) {
+  const std::size_t n = add.rows.size();
+  std::vector<Text> keys;
+  keys.reserve(n);
+  for (std::size_t i = n; i-- > 0;) keys.push_back(pathKey(add.rows[i].SourcePath));
+  const DuplicateScan scan = scanDuplicates(keys);
+  if (scan.later.empty()) return;
+  std::vector<bool> repeat(n, false);
+  for (std::size_t walked : scan.later) repeat[n - 1 - walked] = true;
+  keepRows(add, [&](std::size_t i) { return !repeat[i]; });
+}
+
+}  // namespace
+
+IndexItem newIndexItem(const SourceEntry& entry) {
+  IndexItem item;
+  item.Index = entry.Index;
+  item.OldName = entry.FileName;
+  item.Preview = u"No Info";
+  item.SourcePath = entry.Path;
+  item.selected = true;
+  return item;
+}
+
+std::ptrdiff_t addSourceEntry(IndexList& list, const SourceEntry& entry, std::size_t position, bool markIt,
+                              bool skipDuplicates) {
+  if (skipDuplicates && list.containsSourcePath(entry.Path)) return -1;
+  const std::size_t landed = list.insertRow(position, newIndexItem(entry));
+  if (markIt) list.setMarkedRow(landed);
+  return static_cast<std::ptrdiff_t>(landed);
+}
+
+BulkAdd beginBulkAdd(IndexList& list, const SourceList& sources, AddChoice choice, bool duplicatesPermitted) {
+  BulkAdd add;
+  add.choice = choice;
+  add.position = list.markedRow().value_or(list.size());
+  list.setAllSelected(false);
+  add.skipDuplicates = !list.empty() && !duplicatesPermitted;
+  add.sourceCount = sources.size();
+  for (std::size_t row = 0; row < sources.size(); ++row) {
+    const SourceEntry& entry = sources.entry(row);
+    if (!qualifies(entry, choice)) continue;
+    add.rows.push_back(newIndexItem(entry));
+    add.sourceRows.push_back(row);
+  }
+  return add;
+}
+
+bool walkBulkAdd(BulkAdd& add, const std::function<bool()>& goOn) {
+  std::size_t firstHandled = add.sourceCount;
+  bool completed = true;
+  while (firstHandled > 0) {
+    if (!goOn()) {
+      completed = false;
+      break;
+    }
+    --firstHandled;
+  }
+  if (!completed) {
+    const auto reached = std::lower_bound(add.sourceRows.begin(), add.sourceRows.end(), firstHandled);
+    const auto skipped = reached - add.sourceRows.begin();
+    add.rows.erase(add.rows.begin(), add.rows.begin() + skipped);
+    add.sourceRows.erase(add.sourceRows.begin(), reached);
+  }
+  if (add.skipDuplicates) dropRepeatsWithinTheAdd(add);
+  return completed;
+}
+
+std::size_t endBulkAdd(IndexList& list, BulkAdd& add) {
+  if (add.skipDuplicates)
+    keepRows(add, [&](std::size_t i) { return !list.containsSourcePath(add.rows[i].SourcePath); });
+  const std::size_t added = add.rows.size();
+  list.insertRows(add.position, std::move(add.rows));
+  add.rows.clear();
+  add.sourceRows.clear();
+  if (add.choice == AddChoice::All && !list.empty()) list.setMarkedRow(0);
+  return added;
+}
+
+}  // namespace kavrin

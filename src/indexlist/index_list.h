@@ -1,0 +1,116 @@
+#pragma once
+// The index list: the ordered rows that the next preview and rename work
+// on, with every edit the user makes on it directly. Beside the rows it
+// keeps the state those edits touch: the marked row, the sort direction, the
+// availability of the last rename's undo and the failure count of the last
+// test pass.
+//
+// Every change goes through the list so that its observers and the count of
+// source paths stay right. Window thread only; the worker reaches the list
+// through the window kit's synchronous call, so there is no lock.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "indexlist/index_item.h"
+#include "indexlist/index_list_observer.h"
+#include "indexlist/path_count.h"
+#include "platform/text.h"
+
+namespace kavrin {
+
+class WindowKit;
+
+class IndexList {
+ public:
+  IndexList() = default;
+  IndexList(const IndexList&) = delete;
+  IndexList& operator=(const IndexList&) = delete;
+
+  void addObserver(IndexListObserver* observer);
+  void removeObserver(IndexListObserver* observer);
+
+  std::size_t size() const { return rows_.size(); }
+  bool empty() const { return rows_.empty(); }
+  const IndexItem& row(std::size_t position) const { return rows_[position]; }
+  const std::vector<IndexItem>& rows() const { return rows_; }
+
+  // The selection anchor. It stays with its row when rows are inserted at or
+  // before it; moves and removals clear it.
+  std::optional<std::size_t> markedRow() const { return markedRow_; }
+  void setMarkedRow(std::optional<std::size_t> row) { markedRow_ = row; }
+
+  // Direction of the next column sort; every sort flips it.
+  bool sortDescending() const { return sortDescending_; }
+
+  bool undoAvailable() const { return undoAvailable_; }
+  void setUndoAvailable(bool available);
+  int testErrorCount() const { return testErrorCount_; }
+  void setTestErrorCount(int count) { testErrorCount_ = count; }
+
+  // Inserts at position (the end when beyond it) and answers where the rows
+  // landed. One notification for the whole batch.
+  std::size_t insertRow(std::size_t position, IndexItem item);
+  std::size_t insertRows(std::size_t position, std::vector<IndexItem> items);
+
+  // Whether some row's SourcePath names the same entry as path.
+  bool containsSourcePath(TextView path) const { return paths_.contains(path); }
+
+  void setText(std::size_t row, IndexColumn column, Text text);
+  void setChecked(std::size_t row, bool checked);
+  void setSelected(std::size_t row, bool selected);
+  void setAllChecked(bool checked);
+  void setAllSelected(bool selected);
+  // Edits rows first..last in place with one notification (for passes that
+  // write every row).
+  void editRows(std::size_t first, std::size_t last, const std::function<void(IndexItem&)>& edit);
+
+  // Re-creates row from at the place the move rules give for to (negative
+  // means the top) and bound; answers its final position. The row ends up
+  // selected and unchecked.
+  std::size_t moveRow(std::size_t from, std::ptrdiff_t to, std::size_t bound);
+  void moveSelectedUp(std::size_t step);
+  void moveSelectedDown(std::size_t step);
+
+  // Removes the rows at these positions (ascending, each once) with one
+  // notification. The marked row stays with its row, or is cleared when its
+  // row goes.
+  void removeRows(const std::vector<std::size_t>& positions);
+  void removeSelected();
+  // Warns through the kit when no row is checked.
+  void removeChecked(WindowKit& kit);
+  // Also gives up the undo and resets the test failure count, as does any
+  // removal that empties the list.
+  void clearAll();
+
+  // Called before a command that would make the last rename's undo useless.
+  // Asks first when ask is set; answers false when the user declines (nothing
+  // changed then). Outside destination mode the rename renamed the sources
+  // in place, so every row is re-pointed at its renamed file.
+  bool giveUpUndo(bool ask, bool destinationMode, WindowKit& kit);
+
+  void sortByColumn(IndexColumn column);
+
+ private:
+  template <class Call>
+  void notify(Call call) {
+    for (IndexListObserver* observer : observers_) call(*observer);
+  }
+  void reorder(const std::vector<std::size_t>& order);
+  void moveRows(const std::vector<std::size_t>& from, const std::vector<std::size_t>& to);
+  bool removeFlagged(bool IndexItem::*flag);
+  void afterRemoval();
+  std::vector<std::size_t> selectedRows() const;
+
+  std::vector<IndexItem> rows_;
+  PathCount paths_;
+  std::optional<std::size_t> markedRow_;
+  bool sortDescending_ = true;
+  bool undoAvailable_ = false;
+  int testErrorCount_ = 0;
+  std::vector<IndexListObserver*> observers_;
+};
+
+}  // namespace kavrin

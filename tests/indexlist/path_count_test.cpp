@@ -1,0 +1,58 @@
+// The count of source paths against a plain map, through long random runs
+// of adds and removals: the table's removal moves entries back into holes,
+// and a slip there loses or invents paths.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+
+#include "indexlist/path_count.h"
+
+namespace kavrin {
+namespace {
+
+TEST(PathCount, AgreesWithAMapThroughRandomAddsAndRemovals) {
+  std::mt19937 random(99);
+  for (int run = 0; run < 12; ++run) {
+    const std::size_t universe = 5 + random() % 200;
+    std::vector<Text> paths;
+    for (std::size_t i = 0; i < universe; ++i) paths.push_back(u"/p/" + fromUtf8(std::to_string(random())));
+    PathCount count;
+    std::map<Text, int> expected;
+    for (int step = 0; step < 2000; ++step) {
+      const Text& path = paths[random() % universe];
+      switch (random() % 7) {
+        case 0: case 1: case 2:
+          count.add(path);
+          ++expected[path];
+          break;
+        case 3: case 4: case 5:
+          count.remove(path);
+          if (expected.count(path) != 0 && --expected[path] == 0) expected.erase(path);
+          break;
+        default:
+          if (random() % 50 == 0) {
+            count.clear();
+            expected.clear();
+          }
+      }
+      for (const Text& p : paths)
+        ASSERT_EQ(count.contains(p), expected.count(p) != 0) << "run " << run << " step " << step;
+    }
+  }
+}
+
+TEST(PathCount, ComparesExactly) {
+  PathCount count;
+  count.add(u"/a/B");
+  EXPECT_TRUE(count.contains(u"/a/B"));
+  EXPECT_FALSE(count.contains(u"/a/b"));
+  EXPECT_FALSE(count.contains(u"/a/B/"));
+  count.remove(u"/a/b");
+  EXPECT_TRUE(count.contains(u"/a/B"));
+}
+
+}  // namespace
+}  // namespace kavrin
