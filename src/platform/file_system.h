@@ -20,9 +20,13 @@ enum Attribute : std::uint32_t {
 };
 inline constexpr std::uint32_t kInvalidAttributes = 0xFFFFFFFFu;
 
+// attributes describe what a symbolic link points to (a link to a folder
+// carries kAttrFolder); isLink tells the link itself apart, so that a walk
+// over a tree need not follow it out of the tree or round in a cycle.
 struct DirEntry {
   Text name;
   std::uint32_t attributes = 0;
+  bool isLink = false;
 };
 
 class FileSystem {
@@ -64,6 +68,10 @@ class FileSystem {
   virtual std::vector<Text> driveRoots() const = 0;
   // Whether the root is still among driveRoots() (read afresh).
   virtual bool driveExists(TextView root) const = 0;
+
+  // Whether the file system can hold an entry of this name (its length
+  // limit). The name is one path component.
+  virtual bool nameFits(TextView name) const = 0;
 
   // Full path of the running program.
   virtual Text programFile() const = 0;

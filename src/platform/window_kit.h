@@ -46,6 +46,13 @@ class WindowKit {
 
   virtual void setWaitCursor(bool waiting) = 0;
 
+  // A progress bar: its range 0..maximum and its position.
+  virtual void setProgressRange(int control, int maximum) = 0;
+  virtual void setProgressPosition(int control, int position) = 0;
+  // Switches a list's redrawing off while an operation fills it, and on
+  // again (which redraws it once).
+  virtual void setRedraw(int control, bool redraw) = 0;
+
   // The error balloon at a control (or the main window). Showing one closes
   // any balloon still open.
   virtual BalloonHandle showBalloon(int control, BalloonIcon icon, TextView title, TextView text) = 0;

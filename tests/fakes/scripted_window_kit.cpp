@@ -43,6 +43,9 @@ void ScriptedWindowKit::setCaret(int number, int start, int end) {
 void ScriptedWindowKit::setFocus(int number) { focused = number; }
 void ScriptedWindowKit::beep() { ++beeps; }
 void ScriptedWindowKit::setWaitCursor(bool waiting) { waitCursor = waiting; }
+void ScriptedWindowKit::setProgressRange(int number, int maximum) { controls_[number].progressMaximum = maximum; }
+void ScriptedWindowKit::setProgressPosition(int number, int position) { controls_[number].progressPosition = position; }
+void ScriptedWindowKit::setRedraw(int number, bool redraw) { controls_[number].redraw = redraw; }
 
 BalloonHandle ScriptedWindowKit::showBalloon(int number, BalloonIcon icon, TextView title, TextView text) {
   openBalloon = nextBalloon_++;

@@ -40,6 +40,9 @@ struct FakeControl {
   bool failWrites = false;  // setControlText() answers failure
   int caretStart = 0;
   int caretEnd = 0;
+  int progressMaximum = 0;
+  int progressPosition = 0;
+  bool redraw = true;
 };
 
 class ScriptedWindowKit : public WindowKit {
@@ -60,6 +63,9 @@ class ScriptedWindowKit : public WindowKit {
   void setFocus(int control) override;
   void beep() override;
   void setWaitCursor(bool waiting) override;
+  void setProgressRange(int control, int maximum) override;
+  void setProgressPosition(int control, int position) override;
+  void setRedraw(int control, bool redraw) override;
   BalloonHandle showBalloon(int control, BalloonIcon icon, TextView title, TextView text) override;
   void closeBalloon(BalloonHandle balloon) override;
   void callOnWindowThread(const std::function<void()>& work) override;

@@ -1,5 +1,6 @@
 #include "platform/posix/posix_file_system.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +89,11 @@ bool PosixFileSystem::driveExists(TextView root) const {
   for (const Text& known : driveRoots())
     if (known == root) return true;
   return false;
+}
+
+bool PosixFileSystem::nameFits(TextView name) const {
+  // NAME_MAX counts bytes; every Linux file system we meet keeps to 255.
+  return toNative(name).size() <= NAME_MAX;
 }
 
 Text PosixFileSystem::programFile() const {

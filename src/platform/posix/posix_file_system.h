@@ -39,6 +39,7 @@ class PosixFileSystem : public FileSystem {
   std::vector<Text> driveRoots() const override;
   bool driveExists(TextView root) const override;
 
+  bool nameFits(TextView name) const override;
   Text programFile() const override;
   Text expand(TextView text) const override;
 };

@@ -16,25 +16,31 @@ struct DirCloser {
 };
 
 // The kind of an entry that d_type does not settle: what a link points to,
-// or the link itself (system) when it dangles.
-std::uint32_t statKind(int dirFd, const char* name) {
+// or the link itself (system) when it dangles. An entry of unknown type is
+// looked at without following first, to learn whether it is a link.
+std::uint32_t statKind(int dirFd, const char* name, bool& isLink) {
   struct stat st {};
-  if (::fstatat(dirFd, name, &st, 0) == 0 || ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-    return kindAttributes(st.st_mode);
-  return kAttrSystem;  // vanished since readdir: nothing says it is a file or a folder
+  if (!isLink) {
+    // vanished since readdir: nothing says it is a file or a folder
+    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return kAttrSystem;
+    isLink = S_ISLNK(st.st_mode);
+    if (!isLink) return kindAttributes(st.st_mode);
+  }
+  return ::fstatat(dirFd, name, &st, 0) == 0 ? kindAttributes(st.st_mode) : kAttrSystem;
 }
 
-std::uint32_t entryAttributes(int dirFd, const dirent& entry) {
+void describeEntry(int dirFd, const dirent& entry, DirEntry& out) {
+  out.isLink = entry.d_type == DT_LNK;
   std::uint32_t bits = 0;
   switch (entry.d_type) {
     case DT_DIR: bits = kAttrFolder; break;
     case DT_REG: bits = 0; break;
     case DT_LNK:
-    case DT_UNKNOWN: bits = statKind(dirFd, entry.d_name); break;
+    case DT_UNKNOWN: bits = statKind(dirFd, entry.d_name, out.isLink); break;
     default: bits = kAttrSystem; break;
   }
   if (isHiddenName(entry.d_name)) bits |= kAttrHidden;
-  return bits;
+  out.attributes = bits;
 }
 
 }  // namespace
@@ -46,7 +52,7 @@ void forEachFolderEntry(const std::string& folder, const std::function<void(cons
   DirEntry out;
   while (const dirent* entry = ::readdir(dir.get())) {
     out.name = fromNative(entry->d_name);
-    out.attributes = entryAttributes(dirFd, *entry);
+    describeEntry(dirFd, *entry, out);
     visit(out);
   }
 }
