@@ -1,0 +1,63 @@
+#pragma once
+// The test pass over the index list: for every row, in list order, its
+// Index text, its new name in Preview and the disk test's outcome in Result.
+// It renames nothing. Runs on the window thread; the checks of the template
+// fields have run before (main dialog).
+
+#include <atomic>
+#include <cstdint>
+
+#include "naming/compose.h"
+#include "naming/fix_name_rules.h"
+#include "naming/naming_settings.h"
+#include "platform/text.h"
+
+namespace kavrin {
+
+class FileSystem;
+class IndexList;
+
+// The outcomes written into Result.
+inline constexpr TextView kResultOk = u"OK";
+inline constexpr TextView kResultDestinationMissing = u"Destination path not found!";
+inline constexpr TextView kResultFileExists = u"Error: File already exist!";
+inline constexpr TextView kResultSourceFileMissing = u"Error: Source file not found!";
+inline constexpr TextView kResultFolderExists = u"Error: Folder already exist!";
+inline constexpr TextView kResultSourceFolderMissing = u"Error: Source folder not found!";
+inline constexpr TextView kResultCancelled = u"Canceled by user!";
+// A new name that is not one path component (empty, ".", "..", holding the
+// separator or a NUL) or that the file system cannot hold is never handed to
+// a file operation.
+inline constexpr TextView kResultInvalidName = u"Error: Invalid new name!";
+inline constexpr TextView kResultNameTooLong = u"Error: New name too long!";
+
+// The text the pass gives a row that was never named (added rows).
+inline constexpr TextView kNoInfo = u"No Info";
+
+struct TestPassPlan {
+  const NamingSettings* settings = nullptr;  // checked: Format, Numeric, Type...
+  const FixNameRules* fixRules = nullptr;
+  RunningIndex start = 1;      // the first index value
+  Text extension;              // the prepared suffix; empty keeps each file's own
+  bool destinationMode = false;
+  bool destinationOk = true;   // destination mode: Destination is a folder
+  Text destination;            // destination mode: the folder of every target
+};
+
+struct TestPassOutcome {
+  std::int32_t errors = 0;
+  bool cancelled = false;
+};
+
+// "jpg" and " jpg " give ".jpg"; a suffix holding a dot anywhere ("tar.gz")
+// is appended as it stands; only blanks give nothing.
+Text prepareSuffix(TextView suffix);
+
+// Splits a file's old name at its last dot into base and extension (the dot
+// and what follows); a name without a dot is all base.
+void splitOldName(TextView oldName, TextView& base, TextView& extension);
+
+TestPassOutcome runTestPass(IndexList& list, const FileSystem& fs, const TestPassPlan& plan,
+                            const std::atomic<bool>& cancel);
+
+}  // namespace kavrin

@@ -1,0 +1,92 @@
+#include "ui/main_dlg.h"
+
+#include <utility>
+
+#include "naming/validation_report.h"
+#include "ui/control_numbers.h"
+
+namespace kavrin {
+namespace {
+
+struct CommandRow {
+  int number;
+  void (CMainDlg::*handler)();
+};
+
+}  // namespace
+
+CMainDlg::CMainDlg(WindowKit& kit, FileSystem& fs)
+    : checks(settings, errorDetail, [this] { writeTemplateControls(); }), kit_(kit), fs_(fs) {}
+
+CMainDlg::~CMainDlg() {
+  // A worker still running would use this object: wait for it as close() does.
+  if (worker.running()) close();
+}
+
+void CMainDlg::onCommand(int number) {
+  static constexpr CommandRow kCommands[] = {
+      {kPreviewButton, &CMainDlg::onPreview},
+      {kRenameButton, &CMainDlg::onRename},
+      {kUndoButton, &CMainDlg::onUndo},
+      {kCancelButton, &CMainDlg::onCancel},
+      {kAddAllButton, &CMainDlg::onAddAll},
+      {kAddCheckedButton, &CMainDlg::onAddChecked},
+      {kAddSelectedButton, &CMainDlg::onAddSelected},
+      {kRemoveDuplicatesButton, &CMainDlg::onRemoveDuplicates},
+      {kChangeDestinationCheck, &CMainDlg::onChangeDestination},
+      {kDuplicateCheck, &CMainDlg::onDuplicate},
+  };
+  for (const CommandRow& row : kCommands) {
+    if (row.number == number) {
+      (this->*row.handler)();
+      return;
+    }
+  }
+}
+
+int CMainDlg::close() {
+  worker.cancelRequested = true;
+  kit_.serveUntil([this] { return !worker.running(); });
+  return 2;
+}
+
+void CMainDlg::onCancel() { worker.cancelRequested = true; }
+
+bool CMainDlg::readTemplateControls() {
+  Text* const targets[] = {&destination.Destination, &currentPath, &settings.Format, &settings.Suffix,
+                           &settings.StartFrom};
+  const int controls[] = {kDestinationEdit, kCurrentPathEdit, kFormatEdit, kSuffixEdit, kStartFromEdit};
+  for (std::size_t i = 0; i < std::size(controls); ++i) {
+    std::optional<Text> text = kit_.controlText(controls[i]);
+    if (!text) return false;
+    *targets[i] = std::move(*text);
+  }
+  return true;
+}
+
+void CMainDlg::writeTemplateControls() {
+  const Text* const sources[] = {&destination.Destination, &currentPath, &settings.Format, &settings.Suffix,
+                                 &settings.StartFrom};
+  const int controls[] = {kDestinationEdit, kCurrentPathEdit, kFormatEdit, kSuffixEdit, kStartFromEdit};
+  for (std::size_t i = 0; i < std::size(controls); ++i) {
+    if (!kit_.setControlText(controls[i], *sources[i])) {
+      kit_.beep();
+      kit_.setFocus(controls[i]);
+      return;
+    }
+  }
+}
+
+void CMainDlg::reportCaught(const CExcp& excp, bool keepBalloon) {
+  const Text detail = std::exchange(errorDetail, Text());
+  const BalloonHandle balloon = showValidationError(kit_, excp, detail);
+  if (keepBalloon) openBalloon = balloon;
+}
+
+void CMainDlg::enableDestinationControls(bool on) {
+  for (int control : {kDestinationEdit, kDestinationLabel, kDestinationButton, kExploreButton, kDuplicateCheck,
+                      kRemoveDuplicatesButton})
+    kit_.setEnabled(control, on);
+}
+
+}  // namespace kavrin

@@ -1,0 +1,128 @@
+#pragma once
+// The main dialog's logic: it owns every setting and model for the whole run
+// and has one small handler per command number. It reaches the window system
+// only through the WindowKit, so tests drive it by command number.
+//
+// Threads: every member function is called on the window thread, except the
+// worker routine and the operation bodies it runs (main_dlg_worker.cpp),
+// which reach the lists and controls only through kit().callOnWindowThread().
+// While an operation runs, the controls of the settings it reads are
+// disabled, so the worker may read those settings directly.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "browse/source_list.h"
+#include "indexlist/index_list.h"
+#include "naming/fix_name_rules.h"
+#include "naming/naming_settings.h"
+#include "naming/template_checks.h"
+#include "operations/worker.h"
+#include "operations/worker_operation.h"
+#include "platform/file_system.h"
+#include "platform/window_kit.h"
+
+namespace kavrin {
+
+struct DestinationSettings {
+  std::int32_t ChangeDestination = 0;  // 1: rename copies into Destination
+  Text Destination;
+};
+
+class CMainDlg {
+ public:
+  CMainDlg(WindowKit& kit, FileSystem& fs);
+  ~CMainDlg();
+  CMainDlg(const CMainDlg&) = delete;
+  CMainDlg& operator=(const CMainDlg&) = delete;
+
+  // Runs the command of a control or menu number; unknown numbers do nothing.
+  void onCommand(int number);
+  // A double click on the source list's marked entry.
+  void onSourceDoubleClick();
+  // Cancels a running operation, serves the window until the worker has
+  // ended, and answers the program's exit code.
+  int close();
+
+  WindowKit& kit() { return kit_; }
+  FileSystem& fileSystem() { return fs_; }
+  bool operationRunning() const { return worker.running(); }
+
+  // Settings.
+  NamingSettings settings;
+  FixNameRules fixRules;
+  DestinationSettings destination;
+  std::int32_t Duplicate = 0;  // "Doub": duplicates permitted in destination mode
+  Text currentPath;
+
+  // Models.
+  IndexList indexList;
+  SourceList sourceList;
+
+  // The undo record besides indexList.undoAvailable(): rows the last rename
+  // processed, counted from the top.
+  std::int32_t RenamedToItem = 0;
+
+  // The worker.
+  std::int32_t workerOperation = kNoOperation;
+  Worker worker;
+
+  // Reports of the template checks.
+  Text errorDetail;
+  BalloonHandle openBalloon = 0;
+  TemplateChecks checks;
+
+  // Lists the current folder again after a rename or undo in place. Set by
+  // the browsing side; nothing by default.
+  std::function<void()> refreshCurrent;
+
+  // Read and write the five edit fields (destination, current path, format,
+  // suffix, start value) from and into their settings, in that order. A
+  // field that cannot be read stops the reading; one that cannot be written
+  // beeps, takes the focus and stops the writing.
+  bool readTemplateControls();
+  void writeTemplateControls();
+
+  // The test pass over the whole index list: the error count, -2 when
+  // cancelled, -3 when a refused check stopped it (the report is shown).
+  int testPass();
+
+ private:
+  // Commands.
+  void onPreview();
+  void onRename();
+  void onUndo();
+  void onCancel();
+  void onAddAll();
+  void onAddChecked();
+  void onAddSelected();
+  void onRemoveDuplicates();
+  void onChangeDestination();
+  void onDuplicate();
+
+  // Worker (main_dlg_worker.cpp).
+  bool launch(WorkerOperation operation);
+  void workerRoutine();
+  int runBody(WorkerOperation operation);
+  int progressRange(const OperationInfo& info) const;
+  void onWindow(const std::function<void()>& work) { kit_.callOnWindowThread(work); }
+
+  // Bodies.
+  int renameBody();
+  int undoBody();
+  int addBody(WorkerOperation operation);
+  int removeDuplicatesBody();
+  // Asks, removes every later copy of a source and reports how many went
+  // (not when none went and silentWhenNone). Runs on either thread. 0 when
+  // the user declined, -2 when cancelled, 1 otherwise.
+  int removeDuplicates(bool silentWhenNone);
+
+  void reportCaught(const CExcp& excp, bool keepBalloon);
+  void enableDestinationControls(bool on);
+
+  WindowKit& kit_;
+  FileSystem& fs_;
+};
+
+}  // namespace kavrin

@@ -1,0 +1,138 @@
+// "Preview", "Rename" and "Undo": the test pass on the window thread, and the
+// rename and undo bodies the worker runs.
+
+#include "naming/letter_index.h"
+#include "naming/test_pass.h"
+#include "operations/operation_context.h"
+#include "operations/progress_reporter.h"
+#include "operations/rename_operation.h"
+#include "operations/undo_operation.h"
+#include "ui/control_numbers.h"
+#include "ui/main_dlg.h"
+
+namespace kavrin {
+namespace {
+
+Text testingMessage(std::int32_t errors, TextView tail) {
+  return u"Testing find " + fromInt(errors) + Text(tail);
+}
+
+// Blanks at the start go first; when something is left, those at the end too.
+void trimSuffix(Text& suffix) {
+  suffix.erase(0, std::min(suffix.find_first_not_of(u' '), suffix.size()));
+  if (!suffix.empty()) suffix.erase(suffix.find_last_not_of(u' ') + 1);
+}
+
+}  // namespace
+
+int CMainDlg::testPass() {
+  try {
+    const std::size_t n = indexList.size();
+    if (n == 0) throw makeExcp(kErrNoItems);
+    readTemplateControls();
+    checks.validateStartFrom(Text(settings.StartFrom), true, true);
+    checks.validateFormat(settings.Format, true, true);
+    if (settings.files() && !settings.Suffix.empty()) trimSuffix(settings.Suffix);
+    writeTemplateControls();
+    // Never a wrong name in silence: a start without a value, or an index
+    // that would pass its largest value within the pass, is refused here.
+    checkIndexRange(settings, n);
+
+    TestPassPlan plan;
+    plan.settings = &settings;
+    plan.fixRules = &fixRules;
+    plan.start = *startValue(settings);
+    plan.destinationMode = destination.ChangeDestination == 1;
+    plan.destinationOk = !plan.destinationMode || fs_.isFolder(destination.Destination);
+    plan.destination = destination.Destination;
+    if (settings.files()) plan.extension = prepareSuffix(settings.Suffix);
+
+    indexList.setTestErrorCount(0);
+    const TestPassOutcome outcome = runTestPass(indexList, fs_, plan, worker.cancelRequested);
+    indexList.setTestErrorCount(outcome.errors);
+    readTemplateControls();
+    return outcome.cancelled ? -2 : outcome.errors;
+  } catch (const CExcp& excp) {
+    reportCaught(excp, true);
+    return -3;
+  }
+}
+
+void CMainDlg::onPreview() {
+  if (indexList.undoAvailable() && !indexList.giveUpUndo(true, destination.ChangeDestination == 1, kit_)) return;
+  if (testPass() == -3) return;
+  const std::int32_t errors = indexList.testErrorCount();
+  if (errors > 0)
+    kit_.messageBox(testingMessage(errors, u" error.\nPlease check the reason from the list under Test column."),
+                    u"Testing...", MessageIcon::Error, MessageButtons::Ok);
+}
+
+void CMainDlg::onRename() {
+  if (worker.running()) {
+    worker.cancelRequested = true;
+    return;
+  }
+  try {
+    if (destination.ChangeDestination == 1) {
+      if (destination.Destination.empty()) throw makeExcp(kErrDestinationEmpty);
+      if (!fs_.isFolder(destination.Destination)) throw makeExcp(kErrDestinationMissing);
+    }
+    indexList.giveUpUndo(false, destination.ChangeDestination == 1, kit_);
+    if (testPass() == -3) return;
+  } catch (const CExcp& excp) {
+    reportCaught(excp, true);
+    return;
+  }
+  workerOperation = kRenameOperation;
+  worker.cancelRequested = false;
+  const std::int32_t errors = indexList.testErrorCount();
+  if (errors >= 1 &&
+      kit_.messageBox(testingMessage(errors, u" error.\nPlease check the reason from the list under Test column, or "
+                                             u"press yes to confirm and ignore.\nNo you want to continue?"),
+                      u"Testing...", MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
+    return;
+  launch(kRenameOperation);
+}
+
+void CMainDlg::onUndo() {
+  if (worker.running()) {
+    worker.cancelRequested = true;
+    return;
+  }
+  workerOperation = kUndoOperation;
+  indexList.setUndoAvailable(false);
+  launch(kUndoOperation);
+}
+
+int CMainDlg::renameBody() {
+  ProgressReporter progress(kit_, kProgressBar);
+  OperationContext context{kit_, fs_, indexList, worker.cancelRequested, progress};
+  const RenameSetup setup{settings.files(), destination.ChangeDestination == 1, destination.Destination};
+  const RenameOutcome outcome = renameOperation(context, setup);
+  onWindow([&] {
+    if (outcome.answer == 0) {
+      reportCaught(makeExcp(kErrDestinationMissing), false);
+      return;
+    }
+    RenamedToItem = outcome.processed;
+    indexList.setTestErrorCount(outcome.failures);
+    if (outcome.answer == 1) indexList.setUndoAvailable(true);
+  });
+  return outcome.answer;
+}
+
+int CMainDlg::undoBody() {
+  ProgressReporter progress(kit_, kProgressBar);
+  OperationContext context{kit_, fs_, indexList, worker.cancelRequested, progress};
+  const bool destinationMode = destination.ChangeDestination == 1 && !destination.Destination.empty();
+  const UndoSetup setup{settings.files(), destinationMode, destination.Destination, RenamedToItem};
+  const UndoOutcome outcome = undoOperation(context, setup);
+  onWindow([&] {
+    if (outcome.answer == 0) reportCaught(makeExcp(kErrDestinationMissing), false);
+    indexList.setTestErrorCount(outcome.failures);
+    indexList.setUndoAvailable(false);
+  });
+  return outcome.answer;
+}
+
+}  // namespace kavrin

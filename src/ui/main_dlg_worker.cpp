@@ -1,0 +1,72 @@
+// The worker routine around every long operation: switch the controls off,
+// show the progress, run the body, finish the operation's own end steps, and
+// switch everything back on.
+
+#include "ui/main_dlg.h"
+#include "ui/control_numbers.h"
+#include "ui/operation_controls.h"
+
+namespace kavrin {
+
+bool CMainDlg::launch(WorkerOperation operation) {
+  if (worker.running()) {
+    worker.cancelRequested = true;
+    return false;
+  }
+  workerOperation = operation;
+  worker.start([this] { workerRoutine(); });
+  return true;
+}
+
+int CMainDlg::progressRange(const OperationInfo& info) const {
+  switch (info.range) {
+    case ProgressRange::IndexRows: return static_cast<int>(indexList.size());
+    case ProgressRange::RenamedToItem: return RenamedToItem;
+    case ProgressRange::SourceRows: return static_cast<int>(sourceList.size());
+    case ProgressRange::SetByBody: break;
+  }
+  return 0;
+}
+
+void CMainDlg::workerRoutine() {
+  const OperationInfo* info = findOperation(workerOperation);
+  if (info == nullptr) {
+    worker.cancelRequested = false;
+    return;
+  }
+  const WorkerOperation code = info->code;
+  onWindow([&] {
+    setOperationControls(kit_, false, info->group, {destination.ChangeDestination == 1, indexList.undoAvailable()});
+    if (info->status != nullptr) showProgress(kit_, true, progressRange(*info), info->status);
+  });
+
+  const int answer = runBody(code);
+
+  onWindow([&] {
+    if (code == kRenameOperation && answer == -2) indexList.setUndoAvailable(true);
+    if (code == kLoadProjectOperation && answer != 1) indexList.clearAll();
+    showProgress(kit_, false);
+    if (code == kUndoOperation) indexList.setUndoAvailable(false);
+    setOperationControls(kit_, true, info->group, {destination.ChangeDestination == 1, indexList.undoAvailable()});
+    const bool inPlace = destination.ChangeDestination == 0;
+    if ((code == kRenameOperation || code == kUndoOperation) && inPlace && refreshCurrent) refreshCurrent();
+  });
+  worker.cancelRequested = false;
+}
+
+int CMainDlg::runBody(WorkerOperation operation) {
+  switch (operation) {
+    case kRenameOperation: return renameBody();
+    case kUndoOperation: return undoBody();
+    case kAddSelectedOperation:
+    case kAddCheckedOperation:
+    case kAddAllOperation: return addBody(operation);
+    case kRemoveDuplicatesOperation: return removeDuplicatesBody();
+    case kSaveProjectOperation:
+    case kLoadProjectOperation:
+    case kNoOperation: break;
+  }
+  return 1;
+}
+
+}  // namespace kavrin

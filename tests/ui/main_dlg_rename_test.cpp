@@ -1,0 +1,212 @@
+// Preview, Rename and Undo through the main dialog's commands, on real files
+// and with the real worker thread.
+
+#include "ui/main_dlg_fixture.h"
+
+namespace kavrin::testing {
+namespace {
+
+using RenameCycle = MainDlgTest;
+
+TEST_F(RenameCycle, RenamesInPlaceAndUndoes) {
+  addFiles({"b.txt", "a.jpg", "c"});
+  setFormat(u"IMG/i");
+  commandAndFinish(kRenameButton);
+  EXPECT_TRUE(has("IMG1.txt"));
+  EXPECT_TRUE(has("IMG2.jpg"));
+  EXPECT_TRUE(has("IMG3"));
+  EXPECT_EQ(contents("IMG2.jpg"), "a.jpg");
+  EXPECT_FALSE(has("b.txt"));
+  EXPECT_TRUE(dlg.indexList.undoAvailable());
+  EXPECT_EQ(dlg.RenamedToItem, 3);
+  EXPECT_TRUE(kit.control(kUndoButton).enabled);
+  EXPECT_FALSE(kit.control(kCancelButton).enabled);
+  EXPECT_EQ(kit.control(kStatusLabel).text, u"Kavrin:");
+
+  commandAndFinish(kUndoButton);
+  EXPECT_TRUE(has("b.txt"));
+  EXPECT_TRUE(has("a.jpg"));
+  EXPECT_TRUE(has("c"));
+  EXPECT_FALSE(has("IMG1.txt"));
+  EXPECT_FALSE(dlg.indexList.undoAvailable());
+  EXPECT_FALSE(kit.control(kUndoButton).enabled);
+}
+
+TEST_F(RenameCycle, PreviewWritesIndexPreviewAndResult) {
+  addFiles({"x.txt", "y.txt"});
+  writeFile(folder.native("N2.txt"), "taken");
+  setFormat(u"N/i");
+  command(kPreviewButton);
+  ASSERT_EQ(dlg.indexList.size(), 2u);
+  EXPECT_EQ(dlg.indexList.row(0).Index, u"1");
+  EXPECT_EQ(dlg.indexList.row(0).Preview, u"N1.txt");
+  EXPECT_EQ(results(), (std::vector<std::string>{"OK", "Error: File already exist!"}));
+  ASSERT_EQ(kit.messages.size(), 1u);
+  EXPECT_EQ(kit.messages[0].text, u"Testing find 1 error.\nPlease check the reason from the list under Test column.");
+  EXPECT_EQ(kit.messages[0].caption, u"Testing...");
+  EXPECT_TRUE(has("x.txt"));  // a preview renames nothing
+}
+
+TEST_F(RenameCycle, SwapIsRefusedAndConfirmedRenameRenamesNeither) {
+  addFiles({"1", "2"});
+  // Row 0 would become "2" and row 1 "1": each target is the other's source.
+  setFormat(u"/i");
+  dlg.indexList.sortByColumn(IndexColumn::OldName);  // descending: "2", "1"
+  kit.answerNext(MessageAnswer::Yes);
+  commandAndFinish(kRenameButton);
+  EXPECT_EQ(results(), (std::vector<std::string>{"Error: File already exist!", "Error: File already exist!"}));
+  EXPECT_EQ(contents("1"), "1");
+  EXPECT_EQ(contents("2"), "2");
+  EXPECT_EQ(dlg.indexList.testErrorCount(), 2);  // both renames failed
+}
+
+TEST_F(RenameCycle, ChainRenamesTheRowWhoseTargetWasFreed) {
+  // Row 0: "1" -> "2" (taken by row 1's source), row 1: "2" -> "3".
+  addFiles({"1", "2"});
+  setStart(u"2");
+  kit.answerNext(MessageAnswer::Yes);
+  commandAndFinish(kRenameButton);
+  EXPECT_EQ(results(), (std::vector<std::string>{"Error: File already exist!", "OK"}));
+  EXPECT_EQ(contents("1"), "1");
+  EXPECT_EQ(contents("3"), "2");
+  EXPECT_FALSE(has("2"));
+  EXPECT_EQ(dlg.indexList.testErrorCount(), 1);
+}
+
+TEST_F(RenameCycle, DeclinedConfirmationRenamesNothing) {
+  addFiles({"a", "b"});
+  writeFile(folder.native("2"), "taken");
+  kit.answerNext(MessageAnswer::No);
+  commandAndFinish(kRenameButton);
+  EXPECT_TRUE(has("a"));
+  EXPECT_TRUE(has("b"));
+  EXPECT_FALSE(dlg.indexList.undoAvailable());
+}
+
+TEST_F(RenameCycle, TargetTakenAfterTheTestIsNeverReplaced) {
+  addFiles({"a", "b"});
+  // Another program takes "2" after the test pass, just before the rename.
+  fs.beforeRename = [this](TextView, TextView to) {
+    if (to == folder.path("2")) writeFile(folder.native("2"), "someone else's");
+  };
+  commandAndFinish(kRenameButton);
+  EXPECT_EQ(contents("1"), "a");
+  EXPECT_EQ(contents("2"), "someone else's");
+  EXPECT_EQ(contents("b"), "b");
+  EXPECT_EQ(dlg.indexList.testErrorCount(), 1);
+}
+
+TEST_F(RenameCycle, CancelAfterFourOfTenThenUndoReversesThoseFour) {
+  addFiles({"f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9"});
+  setFormat(u"new/i");
+  cancelAfterRenames(4);
+  commandAndFinish(kRenameButton);
+  EXPECT_EQ(dlg.RenamedToItem, 4);
+  EXPECT_TRUE(dlg.indexList.undoAvailable());
+  EXPECT_TRUE(kit.control(kUndoButton).enabled);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(has("new" + std::to_string(i + 1)), i < 4) << i;
+  for (int i = 4; i < 10; ++i) EXPECT_TRUE(has("f" + std::to_string(i)));
+
+  fs.beforeRename = nullptr;
+  commandAndFinish(kUndoButton);
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(has("f" + std::to_string(i))) << i;
+  EXPECT_FALSE(dlg.indexList.undoAvailable());
+  EXPECT_EQ(dlg.indexList.testErrorCount(), 0);
+}
+
+TEST_F(RenameCycle, UndoCancelledPartWayLosesTheRecord) {
+  addFiles({"f0", "f1", "f2", "f3", "f4"});
+  setFormat(u"new/i");
+  commandAndFinish(kRenameButton);
+  cancelAfterRenames(2);
+  commandAndFinish(kUndoButton);
+  EXPECT_TRUE(has("f0"));
+  EXPECT_TRUE(has("f1"));
+  for (int i = 3; i <= 5; ++i) EXPECT_TRUE(has("new" + std::to_string(i)));
+  EXPECT_FALSE(dlg.indexList.undoAvailable());
+  EXPECT_FALSE(kit.control(kUndoButton).enabled);
+}
+
+TEST_F(RenameCycle, RowsAddedAfterTheRenameAreSkippedByTheUndo) {
+  addFiles({"a", "b"});
+  setFormat(u"new/i");
+  commandAndFinish(kRenameButton);
+  // A new row above the renamed ones: the undo works on the first two
+  // positions, so it skips the new row and reverses only the row below it.
+  writeFile(folder.native("c"), "c");
+  dlg.indexList.insertRow(0, rowFor("c"));
+  commandAndFinish(kUndoButton);
+  EXPECT_TRUE(has("c"));
+  EXPECT_TRUE(has("a"));
+  EXPECT_TRUE(has("new2"));
+  EXPECT_EQ(dlg.indexList.testErrorCount(), 0);
+}
+
+TEST_F(RenameCycle, LaunchingCommandDuringAnOperationOnlyRequestsCancel) {
+  addFiles({"f0", "f1", "f2", "f3"});
+  setFormat(u"new/i");
+  // While the first rename is under way, "Rename" and "Undo" are pressed.
+  fs.beforeRename = [this, first = true](TextView, TextView) mutable {
+    if (!first) return;
+    first = false;
+    kit.callOnWindowThread([this] {
+      command(kUndoButton);
+      EXPECT_TRUE(dlg.worker.cancelRequested);
+      dlg.worker.cancelRequested = false;
+      command(kRenameButton);
+    });
+  };
+  commandAndFinish(kRenameButton);
+  EXPECT_EQ(dlg.RenamedToItem, 1);  // the second press cancelled it after row 0
+  EXPECT_TRUE(has("new1"));
+  EXPECT_TRUE(has("f1"));
+  EXPECT_FALSE(dlg.worker.cancelRequested);
+}
+
+TEST_F(RenameCycle, ClosingDuringARenameWaitsForTheWorkerAndKeepsDoneRows) {
+  addFiles({"f0", "f1", "f2", "f3", "f4", "f5"});
+  setFormat(u"new/i");
+  std::atomic<bool> midway{false};
+  // The worker holds at its third rename until the window has been closed.
+  fs.beforeRename = [&, seen = 0](TextView, TextView) mutable {
+    if (++seen != 3) return;
+    midway = true;
+    while (!dlg.worker.cancelRequested) std::this_thread::yield();
+  };
+  command(kRenameButton);
+  kit.serveUntil([&] { return midway.load(); });
+  EXPECT_EQ(dlg.close(), 2);
+  EXPECT_FALSE(dlg.operationRunning());
+  EXPECT_EQ(dlg.RenamedToItem, 3);
+  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(has("new" + std::to_string(i)));
+  for (int i = 3; i < 6; ++i) EXPECT_TRUE(has("f" + std::to_string(i)));
+}
+
+struct BadPreview {
+  const char* name;
+  const char16_t* preview;
+};
+
+class RenameOfLoadedNames : public MainDlgTest, public ::testing::WithParamInterface<BadPreview> {};
+
+// A Preview that is not one path component (as a crafted project could
+// bring) is never handed to the file system by the rename or the undo.
+TEST_P(RenameOfLoadedNames, NeverLeaveTheRowsFolder) {
+  addFiles({"a"});
+  ::mkdir(folder.native("sub").c_str(), 0700);
+  dlg.indexList.setText(0, IndexColumn::Preview, GetParam().preview);
+  dlg.RenamedToItem = 1;
+  dlg.indexList.setUndoAvailable(true);
+  commandAndFinish(kUndoButton);
+  EXPECT_TRUE(has("a"));
+  EXPECT_EQ(dlg.indexList.testErrorCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RenameOfLoadedNames,
+                         ::testing::Values(BadPreview{"Empty", u""}, BadPreview{"Dot", u"."},
+                                           BadPreview{"DotDot", u".."}, BadPreview{"Separator", u"sub/a"},
+                                           BadPreview{"Parent", u"../a"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace kavrin::testing
