@@ -1,6 +1,8 @@
 // Preview, Rename and Undo through the main dialog's commands, on real files
 // and with the real worker thread.
 
+#include <map>
+
 #include "ui/main_dlg_fixture.h"
 
 namespace kavrin::testing {
@@ -180,6 +182,37 @@ TEST_F(RenameCycle, ClosingDuringARenameWaitsForTheWorkerAndKeepsDoneRows) {
   EXPECT_EQ(dlg.RenamedToItem, 3);
   for (int i = 1; i <= 3; ++i) EXPECT_TRUE(has("new" + std::to_string(i)));
   for (int i = 3; i < 6; ++i) EXPECT_TRUE(has("f" + std::to_string(i)));
+}
+
+TEST_F(RenameCycle, ControlsAreOffWhileTheRenameRunsAndBackAfter) {
+  addFiles({"a", "b"});
+  std::map<int, bool> during;
+  int progressRangeDuring = 0;
+  Text statusDuring;
+  const int watched[] = {kPreviewButton, kRenameButton, kFormatEdit, kStartFromEdit, kIndexListControl,
+                         kAddAllButton, kUndoButton, kCancelButton, kChangeDestinationCheck, kDestinationButton};
+  fs.beforeRename = [&](TextView, TextView) {
+    kit.callOnWindowThread([&] {
+      for (int control : watched) during[control] = kit.control(control).enabled;
+      statusDuring = kit.control(kStatusLabel).text;
+      progressRangeDuring = kit.control(kProgressBar).progressMaximum;
+    });
+  };
+  kit.control(kDestinationButton).enabled = false;  // destination mode is off: left as it is
+  commandAndFinish(kRenameButton);
+  for (int control : watched) {
+    const bool expected = control == kCancelButton;
+    EXPECT_EQ(during[control], expected) << control;
+  }
+  EXPECT_EQ(statusDuring, u"Renaming:");
+  EXPECT_EQ(progressRangeDuring, 2);
+  EXPECT_TRUE(kit.control(kIndexListControl).redraw);
+  for (int control : watched) {
+    const bool expected = control != kCancelButton && control != kDestinationButton;
+    EXPECT_EQ(kit.control(control).enabled, expected) << control;  // Undo: the rename left a record
+  }
+  EXPECT_EQ(kit.control(kStatusLabel).text, u"Kavrin:");
+  EXPECT_EQ(kit.control(kProgressBar).progressPosition, 0);
 }
 
 struct BadPreview {
