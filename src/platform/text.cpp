@@ -78,10 +78,15 @@ Text fromNative(std::string_view bytes) {
 }
 
 std::string toNative(TextView text) {
-  std::string out;
-  out.reserve(text.size());
   const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
+  // Paths are mostly ASCII: one pass that writes bytes straight into place.
+  std::size_t ascii = 0;
+  while (ascii < n && text[ascii] < 0x80) ++ascii;
+  std::string out(ascii, '\0');
+  for (std::size_t i = 0; i < ascii; ++i) out[i] = static_cast<char>(text[i]);
+  if (ascii == n) return out;
+  out.reserve(n + (n - ascii) * 2);
+  for (std::size_t i = ascii; i < n; ++i) {
     const char16_t c = text[i];
     if (c < 0x80) {
       out.push_back(static_cast<char>(c));

@@ -1,0 +1,411 @@
+// The rename cycle through the main dialog, its worker and the real file
+// system, against plain system-call loops doing the same work on the same
+// files with paths prepared in advance:
+//   rename_100k    the rename in place of 100,000 files (the worker only: the
+//                  test pass the command runs first is not timed);
+//   testpass_100k  "Preview" over 100,000 rows against two lstat per row;
+//   copy_10k       the rename in destination mode, copying 10,000 files of
+//                  4 KiB, against an exclusive-create copy loop.
+//
+// Files are made with plain calls in fresh folders outside the timed region
+// and written back to the disk first, so no writeback of the setup falls
+// into a timed run. Before a timed rename or copy both sides have looked up
+// every source and target once, as the dialog's test pass does just before
+// it launches the worker: the kernel's name cache is in the same state for
+// both. The kit serves the worker from this thread as a window would.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench_kit.h"
+#include "bench_ratio.h"
+#include "platform/posix/posix_file_system.h"
+#include "ui/control_numbers.h"
+#include "ui/main_dlg.h"
+
+namespace kavrin {
+namespace {
+
+constexpr std::int64_t kRenameRows = 100'000;
+constexpr std::int64_t kCopyRows = 10'000;
+constexpr std::size_t kCopyBytes = 4096;
+constexpr int kRenameTrials = 5;  // each makes 100,000 files afresh
+constexpr int kTestPassTrials = 7;
+constexpr int kCopyTrials = 7;
+
+std::string scratchRoot;  // every folder below is made in here
+
+using Clock = std::chrono::steady_clock;
+
+// One timed run. The machines that run this are shared, and a neighbour's
+// work stretches the real time of a run at random, by half and more. So the
+// figure is the processor time the process spent in the run (the worker and
+// the window thread, in user space and in the kernel), which is where our
+// bookkeeping shows; the real time and the split go into the table beside it.
+struct Trial {
+  double seconds = std::numeric_limits<double>::infinity();
+  double realMs = 0;
+  double userMs = 0;
+  double kernelMs = 0;
+};
+
+double milliseconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3;
+}
+
+double processSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+class Stopwatch {
+ public:
+  Stopwatch() {
+    ::getrusage(RUSAGE_SELF, &split_);
+    realStart_ = Clock::now();
+    start_ = processSeconds();
+  }
+  Trial stop() const {
+    const double seconds = processSeconds() - start_;
+    const double real = std::chrono::duration<double, std::milli>(Clock::now() - realStart_).count();
+    struct rusage now {};
+    ::getrusage(RUSAGE_SELF, &now);
+    return {seconds, real, milliseconds(now.ru_utime) - milliseconds(split_.ru_utime),
+            milliseconds(now.ru_stime) - milliseconds(split_.ru_stime)};
+  }
+
+ private:
+  struct rusage split_ {};
+  Clock::time_point realStart_;
+  double start_ = 0;
+};
+
+// Each side reports the least of several runs, each on its own fresh files.
+// run() answers its trial, or nothing when the outcome was wrong (which fails
+// the case: a figure of work not done means nothing).
+template <class Run>
+void leastOf(benchmark::State& state, int trials, const char* wrongOutcome, Run run) {
+  for (auto _ : state) {
+    Trial best;
+    for (int i = 0; i < trials; ++i) {
+      const std::optional<Trial> trial = run();
+      if (!trial) {
+        state.SkipWithError(wrongOutcome);
+        return;
+      }
+      if (trial->seconds < best.seconds) best = *trial;
+    }
+    state.SetIterationTime(best.seconds);
+    state.counters["real_ms"] = best.realMs;
+    state.counters["user_ms"] = best.userMs;
+    state.counters["kernel_ms"] = best.kernelMs;
+  }
+}
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
+
+void removeTree(const std::string& path) { ::nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
+
+class Folder {
+ public:
+  explicit Folder(const std::string& parent) {
+    std::string pattern = parent + "/f-XXXXXX";
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed in " + parent);
+    path_ = pattern;
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  ~Folder() { removeTree(path_); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Writes what the setup left in the page cache back to the disk.
+void settle(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::syncfs(fd);
+  ::close(fd);
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::size_t fileSize(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+}
+
+std::string numbered(const char* prefix, std::int64_t value, int width) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%s%0*lld.jpg", prefix, width, static_cast<long long>(value));
+  return buffer;
+}
+
+int decimalWidth(std::int64_t n) { return static_cast<int>(std::to_string(n).size()); }
+
+// "DSC000001.jpg"... as a camera names them.
+std::vector<std::string> makeFiles(const std::string& folder, std::int64_t count, std::size_t bytes) {
+  const std::string content(bytes, 'k');
+  std::vector<std::string> names;
+  for (std::int64_t i = 1; i <= count; ++i) {
+    names.push_back(numbered("DSC", i, 6));
+    const int fd = ::open((folder + "/" + names.back()).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, content.data(), bytes) != static_cast<ssize_t>(bytes))
+      throw std::runtime_error("cannot create the files in " + folder);
+    ::close(fd);
+  }
+  settle(folder);
+  return names;
+}
+
+// The names the format below gives: "IMAGE" and the index, padded to the
+// pass's width, with each file's own extension.
+constexpr const char16_t* kFormat = u"IMAGE/i";
+std::string targetName(std::int64_t row, std::int64_t count) { return numbered("IMAGE", row + 1, decimalWidth(count)); }
+
+// ---- Kavrin's side -------------------------------------------------------
+
+struct Session {
+  Session(const std::string& folder, const std::vector<std::string>& names) {
+    kit.setControlText(kFormatEdit, kFormat);
+    kit.setControlText(kStartFromEdit, u"1");
+    kit.setControlText(kCurrentPathEdit, fromNative(folder));
+    std::vector<IndexItem> rows(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      rows[i].OldName = fromNative(names[i]);
+      rows[i].Preview = u"No Info";
+      rows[i].SourcePath = fromNative(folder + "/" + names[i]);
+    }
+    dlg.indexList.insertRows(0, std::move(rows));
+  }
+  void copyInto(const std::string& destination) {
+    dlg.destination.ChangeDestination = 1;
+    dlg.destination.Destination = fromNative(destination);
+    kit.setControlText(kDestinationEdit, dlg.destination.Destination);
+  }
+  // Serves the worker until it has ended, timed.
+  Trial finish() {
+    const Stopwatch watch;
+    kit.serveUntil([this] { return !dlg.operationRunning(); });
+    return watch.stop();
+  }
+  bool renamedAll(std::int64_t count) const {
+    return dlg.RenamedToItem == count && dlg.indexList.testErrorCount() == 0;
+  }
+
+  bench::HeadlessWindowKit kit;
+  PosixFileSystem fs;
+  CMainDlg dlg{kit, fs};
+};
+
+// "Rename": the command runs the test pass on this thread and launches the
+// worker, whose first step waits for the window thread; so the clock starts
+// when the command returns and stops when the worker has ended.
+void BM_RenameKavrin(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  leastOf(state, kRenameTrials, "the rename did not rename every file to its name", [&]() -> std::optional<Trial> {
+    const Folder folder(scratchRoot);
+    Session session(folder.path(), makeFiles(folder.path(), n, 0));
+    session.dlg.onCommand(kRenameButton);
+    const Trial trial = session.finish();
+    if (!session.renamedAll(n) || !exists(folder.path() + "/" + targetName(n - 1, n))) return std::nullopt;
+    return trial;
+  });
+}
+
+void BM_TestPassKavrin(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  const Folder folder(scratchRoot);
+  const std::vector<std::string> names = makeFiles(folder.path(), n, 0);
+  Session(folder.path(), names).dlg.onCommand(kPreviewButton);  // warms the name cache
+  leastOf(state, kTestPassTrials, "the test pass found errors or other names", [&]() -> std::optional<Trial> {
+    Session session(folder.path(), names);
+    const Stopwatch watch;
+    session.dlg.onCommand(kPreviewButton);
+    const Trial trial = watch.stop();
+    const IndexList& list = session.dlg.indexList;
+    if (list.testErrorCount() != 0 || list.row(n - 1).Preview != fromNative(targetName(n - 1, n))) return std::nullopt;
+    return trial;
+  });
+}
+
+void BM_CopyKavrin(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  const Folder sources(scratchRoot);
+  const std::vector<std::string> names = makeFiles(sources.path(), n, kCopyBytes);
+  leastOf(state, kCopyTrials, "the copy did not copy every file whole", [&]() -> std::optional<Trial> {
+    const Folder destination(scratchRoot);
+    settle(destination.path());
+    Session session(sources.path(), names);
+    session.copyInto(destination.path());
+    session.dlg.onCommand(kRenameButton);
+    const Trial trial = session.finish();
+    if (!session.renamedAll(n) || fileSize(destination.path() + "/" + targetName(n - 1, n)) != kCopyBytes)
+      return std::nullopt;
+    return trial;
+  });
+}
+
+// ---- The plain loops -------------------------------------------------------
+
+struct PlainPaths {
+  std::vector<std::string> sources;
+  std::vector<std::string> targets;
+};
+
+PlainPaths plainPaths(const std::string& folder, const std::vector<std::string>& names, const std::string& into) {
+  PlainPaths paths;
+  const auto count = static_cast<std::int64_t>(names.size());
+  for (std::int64_t i = 0; i < count; ++i) {
+    paths.sources.push_back(folder + "/" + names[static_cast<std::size_t>(i)]);
+    paths.targets.push_back(into + "/" + targetName(i, count));
+  }
+  return paths;
+}
+
+// The test pass's disk test: the target must be free, the source there.
+std::int64_t existenceChecks(const PlainPaths& paths) {
+  std::int64_t errors = 0;
+  struct stat st {};
+  for (std::size_t i = 0; i < paths.sources.size(); ++i) {
+    if (::lstat(paths.targets[i].c_str(), &st) == 0 || ::lstat(paths.sources[i].c_str(), &st) != 0) ++errors;
+  }
+  return errors;
+}
+
+bool plainCopy(const char* from, const char* to) {
+  const int in = ::open(from, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st {};
+  const int out = ::fstat(in, &st) == 0 ? ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) : -1;
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  off_t done = 0;
+  while (done < st.st_size) {
+    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, static_cast<std::size_t>(st.st_size - done), 0);
+    if (n <= 0) break;
+    done += n;
+  }
+  char buffer[kCopyBytes];
+  for (ssize_t n; done < st.st_size && (n = ::read(in, buffer, sizeof buffer)) > 0; done += n)
+    if (::write(out, buffer, static_cast<std::size_t>(n)) != n) break;
+  const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  bool ok = done == st.st_size && ::fchmod(out, st.st_mode & 07777) == 0 && ::futimens(out, times) == 0;
+  ok = ::close(out) == 0 && ok;
+  ::close(in);
+  if (!ok) ::unlink(to);
+  return ok;
+}
+
+void BM_RenameBaseline(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  leastOf(state, kRenameTrials, "the plain renames failed", [&]() -> std::optional<Trial> {
+    const Folder folder(scratchRoot);
+    const PlainPaths paths = plainPaths(folder.path(), makeFiles(folder.path(), n, 0), folder.path());
+    std::int64_t failures = existenceChecks(paths);
+    const Stopwatch watch;
+    for (std::size_t i = 0; i < paths.sources.size(); ++i)
+      if (::renameat2(AT_FDCWD, paths.sources[i].c_str(), AT_FDCWD, paths.targets[i].c_str(), RENAME_NOREPLACE) != 0)
+        ++failures;
+    const Trial trial = watch.stop();
+    return failures == 0 ? std::optional(trial) : std::nullopt;
+  });
+}
+
+void BM_TestPassBaseline(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  const Folder folder(scratchRoot);
+  const PlainPaths paths = plainPaths(folder.path(), makeFiles(folder.path(), n, 0), folder.path());
+  existenceChecks(paths);  // warms the name cache
+  leastOf(state, kTestPassTrials, "the plain checks found errors", [&]() -> std::optional<Trial> {
+    const Stopwatch watch;
+    const std::int64_t errors = existenceChecks(paths);
+    const Trial trial = watch.stop();
+    return errors == 0 ? std::optional(trial) : std::nullopt;
+  });
+}
+
+void BM_CopyBaseline(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  const Folder sources(scratchRoot);
+  const std::vector<std::string> names = makeFiles(sources.path(), n, kCopyBytes);
+  leastOf(state, kCopyTrials, "the plain copies failed", [&]() -> std::optional<Trial> {
+    const Folder destination(scratchRoot);
+    settle(destination.path());
+    const PlainPaths paths = plainPaths(sources.path(), names, destination.path());
+    std::int64_t failures = existenceChecks(paths);
+    const Stopwatch watch;
+    for (std::size_t i = 0; i < paths.sources.size(); ++i)
+      if (!plainCopy(paths.sources[i].c_str(), paths.targets[i].c_str())) ++failures;
+    const Trial trial = watch.stop();
+    return failures == 0 ? std::optional(trial) : std::nullopt;
+  });
+}
+
+// One iteration each: the case repeats its runs itself (leastOf).
+void registerCases() {
+  const auto add = [](const char* name, void (*function)(benchmark::State&), std::int64_t rows) {
+    benchmark::RegisterBenchmark(name, function)->Arg(rows)->Iterations(1)->UseManualTime()->Unit(
+        benchmark::kMillisecond);
+  };
+  add("BM_RenameKavrin", BM_RenameKavrin, kRenameRows);
+  add("BM_RenameBaseline", BM_RenameBaseline, kRenameRows);
+  add("BM_TestPassKavrin", BM_TestPassKavrin, kRenameRows);
+  add("BM_TestPassBaseline", BM_TestPassBaseline, kRenameRows);
+  add("BM_CopyKavrin", BM_CopyKavrin, kCopyRows);
+  add("BM_CopyBaseline", BM_CopyBaseline, kCopyRows);
+}
+
+std::string caseName(const char* function, std::int64_t rows) {
+  return std::string(function) + "/" + std::to_string(rows) + "/iterations:1/manual_time";
+}
+
+}  // namespace
+}  // namespace kavrin
+
+int main(int argc, char** argv) {
+  using namespace kavrin;
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/kavrin-opbench-XXXXXX";
+  if (!::mkdtemp(pattern.data())) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  scratchRoot = pattern;
+  registerCases();
+  const std::vector<bench::Ratio> ratios = {
+      {"rename_100k", caseName("BM_RenameKavrin", kRenameRows), caseName("BM_RenameBaseline", kRenameRows)},
+      {"testpass_100k", caseName("BM_TestPassKavrin", kRenameRows), caseName("BM_TestPassBaseline", kRenameRows)},
+      {"copy_10k", caseName("BM_CopyKavrin", kCopyRows), caseName("BM_CopyBaseline", kCopyRows)},
+  };
+  const std::vector<std::string> details = {
+      "file system: " + bench::fileSystemName(scratchRoot.c_str()) + " (" + scratchRoot + ")",
+      "rows: rename " + std::to_string(kRenameRows) + ", test pass " + std::to_string(kRenameRows) + ", copy " +
+          std::to_string(kCopyRows) + " files of " + std::to_string(kCopyBytes) + " bytes",
+  };
+  const int status = bench::runAndPrintRatios(argc, argv, ratios, details);
+  removeTree(scratchRoot);
+  return status;
+}
