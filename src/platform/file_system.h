@@ -50,6 +50,16 @@ class FileSystem {
   // entry): attributes(path) is the one to ask for it.
   virtual std::vector<DirEntry> list(TextView folder) const = 0;
   virtual void forEachEntry(TextView folder, const std::function<void(const DirEntry&)>& visit) const = 0;
+  // The same listing for a caller that looks for one entry: no entry is
+  // visited after visit answers false. This default still reads the folder
+  // to its end; an implementation that can stop reading overrides it, so a
+  // probe of a large folder costs only the entries up to the one it wanted.
+  virtual void forEachEntryUntil(TextView folder, const std::function<bool(const DirEntry&)>& visit) const {
+    bool going = true;
+    forEachEntry(folder, [&](const DirEntry& entry) {
+      if (going) going = visit(entry);
+    });
+  }
 
   // Renames; never replaces an existing entry: fails and changes nothing
   // when anything answers to the new name.

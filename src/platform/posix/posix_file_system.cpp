@@ -50,6 +50,10 @@ void PosixFileSystem::forEachEntry(TextView folder, const std::function<void(con
   if (const auto native = nativePath(folder)) posix::forEachFolderEntry(*native, visit);
 }
 
+void PosixFileSystem::forEachEntryUntil(TextView folder, const std::function<bool(const DirEntry&)>& visit) const {
+  if (const auto native = nativePath(folder)) posix::forEachFolderEntryUntil(*native, visit);
+}
+
 bool PosixFileSystem::rename(TextView from, TextView to) {
   const auto nativeFrom = nativePath(from);
   const auto nativeTo = nativePath(to);

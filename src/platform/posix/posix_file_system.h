@@ -2,10 +2,11 @@
 // The file-system services on POSIX calls (Linux).
 //
 // Notes on this implementation of the FileSystem contract:
-// - list() and forEachEntry() take an entry's kind from readdir's d_type and
-//   stat only links and entries of unknown type, so a large folder costs
-//   little more than the readdir loop. They never set kAttrReadOnly: only
-//   attributes(path) reports it.
+// - list(), forEachEntry() and forEachEntryUntil() take an entry's kind from
+//   readdir's d_type and stat only links and entries of unknown type, so a
+//   large folder costs little more than the readdir loop. They never set
+//   kAttrReadOnly: only attributes(path) reports it. forEachEntryUntil()
+//   closes the folder at the entry its visitor stops at.
 // - rename() uses RENAME_NOREPLACE, with a fallback for file systems that
 //   refuse the flag which still never replaces anything (posix_rename.h).
 // - copyFile() with failIfExists == false writes a temporary file next to
@@ -29,6 +30,7 @@ class PosixFileSystem : public FileSystem {
 
   std::vector<DirEntry> list(TextView folder) const override;
   void forEachEntry(TextView folder, const std::function<void(const DirEntry&)>& visit) const override;
+  void forEachEntryUntil(TextView folder, const std::function<bool(const DirEntry&)>& visit) const override;
 
   bool rename(TextView from, TextView to) override;
   bool copyFile(TextView from, TextView to, bool failIfExists) override;

@@ -46,6 +46,13 @@ void describeEntry(int dirFd, const dirent& entry, DirEntry& out) {
 }  // namespace
 
 void forEachFolderEntry(const std::string& folder, const std::function<void(const DirEntry&)>& visit) {
+  forEachFolderEntryUntil(folder, [&](const DirEntry& entry) {
+    visit(entry);
+    return true;
+  });
+}
+
+void forEachFolderEntryUntil(const std::string& folder, const std::function<bool(const DirEntry&)>& visit) {
   std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
   if (!dir) return;
   const int dirFd = ::dirfd(dir.get());
@@ -53,7 +60,7 @@ void forEachFolderEntry(const std::string& folder, const std::function<void(cons
   while (const dirent* entry = ::readdir(dir.get())) {
     out.name = fromNative(entry->d_name);
     describeEntry(dirFd, *entry, out);
-    visit(out);
+    if (!visit(out)) return;
   }
 }
 

@@ -15,4 +15,7 @@ namespace kavrin::posix {
 // visitor is reused for the next one.
 void forEachFolderEntry(const std::string& folder, const std::function<void(const DirEntry&)>& visit);
 
+// The same pass, closed as soon as visit answers false.
+void forEachFolderEntryUntil(const std::string& folder, const std::function<bool(const DirEntry&)>& visit);
+
 }  // namespace kavrin::posix

@@ -1,0 +1,169 @@
+#include "browse/folder_tree.h"
+
+#include "browse/folder_tree_walk.h"
+#include "platform/path.h"
+
+namespace kavrin {
+
+FolderTree::FolderTree(const FileSystem& fs, ListFolder listFolder) : fs_(fs), listFolder_(std::move(listFolder)) {}
+
+Text FolderTree::systemDrive() { return Text(1, kPathSeparator); }
+
+Text FolderTree::nodePath(const FolderNode& node) {
+  // A drive's text is its whole path; the root above the drives has none.
+  if (!node.parent_ || !node.parent_->parent_) return node.text_;
+  return joinPath(nodePath(*node.parent_), node.text_);
+}
+
+bool FolderTree::reportable(const FolderNode& node) const {
+  return !navigating_ && !node.placeholder_ && node.parent_;
+}
+
+bool FolderTree::isVisibleFolder(const DirEntry& entry) const {
+  return (entry.attributes & kAttrFolder) != 0 && entry.name != u"." && entry.name != u".." &&
+         (entry.attributes & rules_.folderAttributeMask) == 0;
+}
+
+void FolderTree::buildDriveList() {
+  navigating_ = false;
+  removeChildren(root_);
+  NodeList drives;
+  for (Text& rootPath : fs_.driveRoots()) {
+    drives.push_back(makeNode(std::move(rootPath), false));
+    addPlaceholder(*drives.back());
+  }
+  insertChildren(root_, std::move(drives));
+}
+
+bool FolderTree::hasVisibleSubfolder(TextView folder, FolderNode& node) {
+  bool found = false;
+  fs_.forEachEntryUntil(folder, [&](const DirEntry& entry) {
+    found = isVisibleFolder(entry);
+    return !found;
+  });
+  if (found) addPlaceholder(node);
+  return found;
+}
+
+// The subfolders are gathered first and probed afterwards, so that no two
+// folders are open at once.
+FolderNode* FolderTree::rebuildChildren(TextView folder, FolderNode& node, std::optional<TextView> wanted) {
+  removeChildren(node);
+  NodeList children;
+  fs_.forEachEntry(folder, [&](const DirEntry& entry) {
+    if (isVisibleFolder(entry)) children.push_back(makeNode(entry.name, false));
+  });
+  FolderNode* match = nullptr;
+  for (const auto& child : children) {
+    if (!match && wanted && samePath(child->text_, *wanted))
+      match = child.get();
+    else
+      hasVisibleSubfolder(joinPath(folder, child->text_), *child);
+  }
+  insertChildren(node, std::move(children));
+  return match;
+}
+
+void FolderTree::openFolder(TextView folder, FolderNode& node) {
+  rebuildChildren(folder, node, std::nullopt);
+  if (listFolder_) listFolder_(Text(folder));
+}
+
+void FolderTree::openNode(FolderNode& node) {
+  if (!reportable(node)) return;
+  CurrentPath = nodePath(node);
+  openFolder(CurrentPath, node);
+  select(&node);
+}
+
+FolderNode* FolderTree::expandToChild(TextView folder, FolderNode& node, TextView wanted) {
+  return rebuildChildren(folder, node, wanted);
+}
+
+void FolderTree::navigateTo(TextView path) {
+  CurrentPath = Text(path);
+  navigateTo();
+}
+
+void FolderTree::navigateTo() {
+  if (CurrentPath.size() > 1 && CurrentPath.back() == kPathSeparator) CurrentPath.pop_back();
+  if (!fs_.isFolder(CurrentPath)) return;
+  std::vector<Text> drives;
+  for (const auto& drive : root_.children_) drives.push_back(drive->text_);
+  const std::optional<FolderWalk> route = planWalk(drives, CurrentPath);
+  if (!route) return;
+
+  navigating_ = true;
+  const ListingRules saved = rules_;
+  FolderNode& drive = *root_.children_[route->drive];
+  rules_.folderAttributeMask &= ~maskBitsOnWalk(fs_, drive.text_, route->names);
+  for (const auto& each : root_.children_) setExpanded(*each, false);
+  Text folder;
+  FolderNode& target = walk(drive, route->names, folder);
+  rules_ = saved;
+  CurrentPath = std::move(folder);
+  if (listFolder_) listFolder_(CurrentPath);
+  select(&target);
+  // Only now: the view's echo of the selection above is to be ignored.
+  navigating_ = false;
+}
+
+// Each folder on the way is read once: expandToChild leaves the child it
+// finds unread, and the next level reads it. Answers the last node reached,
+// with folder set to its path. A name without a node (the folder went away
+// after the path was checked) ends the walk at its parent, read just now.
+FolderNode& FolderTree::walk(FolderNode& drive, std::span<const Text> names, Text& folder) {
+  FolderNode* node = &drive;
+  folder = drive.text_;
+  for (const Text& name : names) {
+    FolderNode* child = expandToChild(folder, *node, name);
+    if (!child) return *node;
+    setExpanded(*node, true);
+    node = child;
+    folder = joinPath(folder, name);
+  }
+  rebuildChildren(folder, *node, std::nullopt);
+  return *node;
+}
+
+void FolderTree::refreshCurrent() {
+  if (selected_) rebuildChildren(CurrentPath, *selected_, std::nullopt);
+  if (listFolder_) listFolder_(CurrentPath);
+}
+
+// Rebuilding the drives drops the branch and the selection with them, so the
+// tree always walks back; a folder that went away with its medium leaves the
+// nearest folder above it.
+void FolderTree::updateDrives() {
+  const Text remembered = CurrentPath;
+  buildDriveList();
+  navigateTo(nearestFolder(remembered));
+}
+
+Text FolderTree::nearestFolder(Text path) const {
+  while (path.size() > 1 && !fs_.isFolder(path)) {
+    const std::size_t cut = lastSeparator(path);
+    if (cut == TextView::npos) break;
+    path.resize(cut == 0 ? 1 : cut);
+  }
+  return path;
+}
+
+// The walk collapses every drive before it opens the system drive.
+void FolderTree::collapse() { navigateTo(systemDrive()); }
+
+void FolderTree::expandNode(FolderNode& node) {
+  if (!reportable(node)) return;
+  openNode(node);
+  setExpanded(node, true);
+}
+
+void FolderTree::collapseNode(FolderNode& node) {
+  if (reportable(node)) setExpanded(node, false);
+}
+
+void FolderTree::selectNode(FolderNode& node) {
+  if (reportable(node) && selected_ != &node) openNode(node);
+}
+
+}  // namespace kavrin
