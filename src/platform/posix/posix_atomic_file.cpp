@@ -1,0 +1,113 @@
+#include "platform/posix/posix_atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/posix/posix_native.h"
+
+namespace kavrin {
+namespace {
+
+constexpr int kNameTries = 100;
+
+std::string folderPart(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a link at the path leads to; the path itself when it is no link
+// or its link leads nowhere.
+std::string resolveTarget(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string target(resolved);
+  std::free(resolved);
+  return target;
+}
+
+// Distinct across threads (the counter) and processes (pid and clock); a
+// name that is taken all the same only costs another try.
+std::string randomSuffix() {
+  static std::atomic<std::uint64_t> counter{0};
+  const auto clock = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  std::uint64_t x = (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^ (static_cast<std::uint64_t>(::getpid()) << 40) ^ clock;
+  x ^= x >> 33;
+  x *= 0xFF51AFD7ED558CCDull;
+  x ^= x >> 33;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(x));
+  return text;
+}
+
+// Opens a new temporary file in the folder; sets its name.
+int createTemporary(const std::string& folder, std::string& name) {
+  for (int i = 0; i < kNameTries; ++i) {
+    name = folder + ".kavrin-save-" + randomSuffix();
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The permission bits of a regular file at the path, to hand on to its
+// replacement.
+std::optional<mode_t> existingMode(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return st.st_mode & 07777;
+}
+
+bool fill(int fd, std::string_view bytes, std::optional<mode_t> mode) {
+  const bool written = writeAll(fd, bytes) && (!mode || ::fchmod(fd, *mode) == 0) && ::fsync(fd) == 0;
+  return ::close(fd) == 0 && written;  // closed in any case; a late write error shows here
+}
+
+// Makes the rename itself durable; the new file is whole either way.
+void flushFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool PosixAtomicFile::write(TextView path, std::string_view bytes) {
+  const std::optional<std::string> native = posix::nativePath(path);
+  if (!native || native->empty()) return false;
+  const std::string target = resolveTarget(*native);
+  const std::string folder = folderPart(target);
+  std::string temporary;
+  const int fd = createTemporary(folder, temporary);
+  if (fd < 0) return false;
+  if (fill(fd, bytes, existingMode(target)) && ::rename(temporary.c_str(), target.c_str()) == 0) {
+    flushFolder(folder);
+    return true;
+  }
+  ::unlink(temporary.c_str());
+  return false;
+}
+
+}  // namespace kavrin
