@@ -37,9 +37,11 @@ void keepRows(BulkAdd& add, Keep keep) {
 }
 
 // Entries added one by one from the last would each be tested against the
-// rows added before them, that is against the later source entries: of
-// several rows for one source, the last in source order is the one kept.
-void dropRepeatsWithinTheAdd(BulkAdd& add) {
+// list as it grows: an entry goes in when its source is neither in the list
+// nor named by a later entry (handled before it). Of several entries for
+// one source, the last in source order is the one kept.
+void dropDuplicates(const IndexList& list, BulkAdd& add) {
+  keepRows(add, [&](std::size_t i) { return !list.containsSourcePath(add.rows[i].SourcePath); });
   const std::size_t n = add.rows.size();
   std::vector<Text> keys;
   keys.reserve(n);
@@ -78,6 +80,11 @@ BulkAdd beginBulkAdd(IndexList& list, const SourceList& sources, AddChoice choic
   list.setAllSelected(false);
   add.skipDuplicates = !list.empty() && !duplicatesPermitted;
   add.sourceCount = sources.size();
+  const auto& entries = sources.entries();
+  const auto qualifying = static_cast<std::size_t>(
+      std::count_if(entries.begin(), entries.end(), [&](const SourceEntry& e) { return qualifies(e, choice); }));
+  add.rows.reserve(qualifying);
+  add.sourceRows.reserve(qualifying);
   for (std::size_t row = 0; row < sources.size(); ++row) {
     const SourceEntry& entry = sources.entry(row);
     if (!qualifies(entry, choice)) continue;
@@ -103,13 +110,11 @@ bool walkBulkAdd(BulkAdd& add, const std::function<bool()>& goOn) {
     add.rows.erase(add.rows.begin(), add.rows.begin() + skipped);
     add.sourceRows.erase(add.sourceRows.begin(), reached);
   }
-  if (add.skipDuplicates) dropRepeatsWithinTheAdd(add);
   return completed;
 }
 
 std::size_t endBulkAdd(IndexList& list, BulkAdd& add) {
-  if (add.skipDuplicates)
-    keepRows(add, [&](std::size_t i) { return !list.containsSourcePath(add.rows[i].SourcePath); });
+  if (add.skipDuplicates) dropDuplicates(list, add);
   const std::size_t added = add.rows.size();
   list.insertRows(add.position, std::move(add.rows));
   add.rows.clear();

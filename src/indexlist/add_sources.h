@@ -7,10 +7,9 @@
 //   beginBulkAdd   window thread: the insert position, the entries that
 //                  qualify, the rows deselected
 //   walkBulkAdd    any thread: the entries from the last to the first, one
-//                  progress step and cancel poll each; the duplicates
-//                  within the add dropped
-//   endBulkAdd     window thread: the entries already in the list dropped,
-//                  the rest inserted with one insertRows call
+//                  progress step and cancel poll each
+//   endBulkAdd     window thread: the duplicates dropped (when the test
+//                  applies), the rest inserted with one insertRows call
 //
 // The outcome is the one of adding the entries one by one, from the last to
 // the first, each at the same position and each tested against the list as

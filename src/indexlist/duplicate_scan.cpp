@@ -1,5 +1,6 @@
 #include "indexlist/duplicate_scan.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -9,6 +10,14 @@
 namespace kavrin {
 namespace {
 
+std::uint64_t hashOf(TextView key) { return std::hash<TextView>{}(key); }
+
+void prefetch([[maybe_unused]] const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address);
+#endif
+}
+
 // The first position of each key seen. Open addressing with linear probing,
 // sized once for all keys and at most half full. A slot holds the position
 // plus one (0: free) and a part of the key's hash, so a probe reads the key's
@@ -16,15 +25,16 @@ namespace {
 // four billion rows would not fit in memory.
 class FirstSeen {
  public:
-  explicit FirstSeen(std::span<const Text> keys) : keys_(keys), slots_(std::bit_ceil(2 * keys.size() + 2)) {}
+  explicit FirstSeen(std::span<const Text> keys)
+      : keys_(keys), slots_(std::bit_ceil(2 * keys.size() + 2)), mask_(slots_.size() - 1) {}
 
-  // False when an equal key was seen before.
-  bool insert(std::size_t position) {
+  void prefetchSlot(std::uint64_t hash) const { prefetch(&slots_[hash & mask_]); }
+
+  // False when a key equal to keys[position] was seen before.
+  bool insert(std::size_t position, std::uint64_t hash) {
     const TextView key = keys_[position];
-    const std::uint64_t hash = std::hash<TextView>{}(key);
     const auto tag = static_cast<std::uint32_t>(hash >> 32);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
       Slot& slot = slots_[at];
       if (slot.position == 0) {
         slot = {static_cast<std::uint32_t>(position + 1), tag};
@@ -42,19 +52,33 @@ class FirstSeen {
 
   std::span<const Text> keys_;
   std::vector<Slot> slots_;
+  std::size_t mask_;
 };
 
 }  // namespace
 
+// The slots are visited in random order, so on a large list nearly every
+// visit misses the cache. The hashes are taken a few keys ahead and their
+// slots fetched early, so those misses overlap instead of coming one after
+// another.
 DuplicateScan scanDuplicates(std::span<const Text> keys, const std::function<bool()>& goOn) {
+  constexpr std::size_t kAhead = 16;
   DuplicateScan scan;
   FirstSeen seen(keys);
+  std::array<std::uint64_t, kAhead> ahead{};
+  const auto take = [&](std::size_t position) {
+    ahead[position % kAhead] = hashOf(keys[position]);
+    seen.prefetchSlot(ahead[position % kAhead]);
+  };
+  for (std::size_t position = 0; position < keys.size() && position < kAhead; ++position) take(position);
   for (std::size_t position = 0; position < keys.size(); ++position) {
     if (goOn && !goOn()) {
       scan.cancelled = true;
       break;
     }
-    if (!seen.insert(position)) scan.later.push_back(position);
+    const std::uint64_t hash = ahead[position % kAhead];
+    if (position + kAhead < keys.size()) take(position + kAhead);
+    if (!seen.insert(position, hash)) scan.later.push_back(position);
   }
   return scan;
 }
