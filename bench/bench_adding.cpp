@@ -25,6 +25,7 @@
 #include <string>
 
 #include "bench_ratio.h"
+#include "growth_timing.h"
 #include "browse/source_list.h"
 #include "indexlist/add_sources.h"
 #include "indexlist/duplicate_scan.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr std::int64_t kSmall = 100'000;
 constexpr std::int64_t kLarge = 1'000'000;
-constexpr int kTrials = 7;
 
 Text randomName(std::mt19937& random) {
   static constexpr char16_t kLetters[] = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-";
@@ -57,32 +57,7 @@ std::vector<SourceEntry> makeEntries(std::size_t count, std::uint32_t seed) {
   return entries;
 }
 
-void coolCaches() {
-  static std::vector<char> buffer(256u << 20);
-  for (std::size_t i = 0; i < buffer.size(); i += 64) buffer[i] = static_cast<char>(buffer[i] + 1);
-  benchmark::ClobberMemory();
-}
-
-double threadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-template <class Prepare, class Work>
-void leastOf(benchmark::State& state, Prepare prepare, Work work) {
-  for (auto _ : state) {
-    double least = std::numeric_limits<double>::infinity();
-    for (int trial = 0; trial < kTrials; ++trial) {
-      auto subject = prepare();
-      coolCaches();
-      const double start = threadSeconds();
-      work(*subject);
-      least = std::min(least, threadSeconds() - start);
-    }
-    state.SetIterationTime(least);
-  }
-}
+using bench::leastOf;
 
 // The worker's per-entry poll: one progress step, one look at the flag.
 struct Poll {
@@ -109,7 +84,8 @@ void BM_AddWithDuplicateTest(benchmark::State& state) {
     list->insertRows(0, rows);
     return list;
   };
-  leastOf(state, prepare, [&](IndexList& list) {
+  leastOf(state, prepare, [&](std::unique_ptr<IndexList>& subject) {
+    IndexList& list = *subject;
     Poll poll;
     BulkAdd add = beginBulkAdd(list, sources, AddChoice::All, false);
     walkBulkAdd(add, [&] { return poll(); });
@@ -131,7 +107,8 @@ void BM_DuplicateScan(benchmark::State& state) {
     list->insertRows(0, rows);
     return list;
   };
-  leastOf(state, prepare, [&](IndexList& list) {
+  leastOf(state, prepare, [&](std::unique_ptr<IndexList>& subject) {
+    IndexList& list = *subject;
     Poll poll;
     const std::vector<Text> keys = sourcePathKeys(list);
     const DuplicateScan scan = scanDuplicates(keys, [&] { return poll(); });

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "bench_ratio.h"
+#include "growth_timing.h"
 #include "indexlist/index_list.h"
 
 namespace kavrin {
@@ -30,7 +31,6 @@ namespace {
 constexpr std::int64_t kSmall = 100'000;
 constexpr std::int64_t kLarge = 1'000'000;
 constexpr std::size_t kStep = 5;
-constexpr int kTrials = 7;
 
 Text randomName(std::mt19937& random) {
   static constexpr char16_t kLetters[] = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-";
@@ -63,36 +63,7 @@ std::unique_ptr<IndexList> makeList(const std::vector<IndexItem>& rows) {
   return list;
 }
 
-// Writes a buffer larger than any cache, pushing the list out of it.
-void coolCaches() {
-  static std::vector<char> buffer(256u << 20);
-  for (std::size_t i = 0; i < buffer.size(); i += 64) buffer[i] = static_cast<char>(buffer[i] + 1);
-  benchmark::ClobberMemory();
-}
-
-double threadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// Each iteration prepares a fresh subject and runs work on it kTrials
-// times; its time is the least that work took. The first trial also grows
-// the heap to its working size.
-template <class Prepare, class Work>
-void leastOf(benchmark::State& state, Prepare prepare, Work work) {
-  for (auto _ : state) {
-    double least = std::numeric_limits<double>::infinity();
-    for (int trial = 0; trial < kTrials; ++trial) {
-      auto subject = prepare();
-      coolCaches();
-      const double start = threadSeconds();
-      work(subject);
-      least = std::min(least, threadSeconds() - start);
-    }
-    state.SetIterationTime(least);
-  }
-}
+using bench::leastOf;
 
 template <class Work>
 void onFreshLists(benchmark::State& state, Work work) {

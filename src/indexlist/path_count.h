@@ -7,7 +7,9 @@
 // An open-addressing table (linear probing, backward-shift removal): a
 // look-up touches one slot and, on a hash match, the key's text. A node-
 // based map costs two or three more cache misses per look-up, which is what
-// a list of a million rows pays for on every add.
+// a list of a million rows pays for on every add. The slots are kept small
+// (the texts live apart, found by number) so that the table of a large list
+// stays as cache-friendly as it can.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,16 +32,20 @@ class PathCount {
  private:
   struct Slot {
     std::uint64_t hash = 0;
-    std::size_t count = 0;  // 0: the slot is free
-    Text key;
+    std::uint32_t key = 0;    // index into keys_
+    std::uint32_t count = 0;  // 0: the slot is free
   };
 
   // The slot holding key, or the free slot where it would go.
   std::size_t find(TextView key, std::uint64_t hash) const;
   void grow(std::size_t capacity);
 
+  std::uint32_t storeKey(Text key);
+
   std::vector<Slot> slots_;  // size 0 or a power of two, at most half full
   std::size_t used_ = 0;
+  std::vector<Text> keys_;
+  std::vector<std::uint32_t> freeKeys_;  // entries of keys_ no slot uses
 };
 
 }  // namespace kavrin
