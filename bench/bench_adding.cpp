@@ -34,16 +34,12 @@
 namespace kavrin {
 namespace {
 
-constexpr std::int64_t kSmall = 100'000;
-constexpr std::int64_t kLarge = 1'000'000;
+using bench::kLarge;
+using bench::kSmall;
+using bench::leastOf;
+using bench::makeList;
+using bench::randomName;
 
-Text randomName(std::mt19937& random) {
-  static constexpr char16_t kLetters[] = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-";
-  Text name;
-  const std::size_t length = 8 + random() % 32;
-  for (std::size_t i = 0; i < length; ++i) name.push_back(kLetters[random() % (std::size(kLetters) - 1)]);
-  return name + u".jpg";
-}
 
 std::vector<SourceEntry> makeEntries(std::size_t count, std::uint32_t seed) {
   std::mt19937 random(seed);
@@ -57,7 +53,6 @@ std::vector<SourceEntry> makeEntries(std::size_t count, std::uint32_t seed) {
   return entries;
 }
 
-using bench::leastOf;
 
 // The worker's per-entry poll: one progress step, one look at the flag.
 struct Poll {
@@ -79,11 +74,7 @@ void BM_AddWithDuplicateTest(benchmark::State& state) {
   for (const SourceEntry& e : inList) rows.push_back(newIndexItem(e));
   SourceList sources;
   sources.setEntries(entries);
-  const auto prepare = [&] {
-    auto list = std::make_unique<IndexList>();
-    list->insertRows(0, rows);
-    return list;
-  };
+  const auto prepare = [&] { return makeList(rows); };
   leastOf(state, prepare, [&](std::unique_ptr<IndexList>& subject) {
     IndexList& list = *subject;
     Poll poll;
@@ -102,11 +93,7 @@ void BM_DuplicateScan(benchmark::State& state) {
     rows.push_back(newIndexItem(entries[i]));
     if (i % 3 == 2) rows.back().SourcePath = rows[i - 2].SourcePath;
   }
-  const auto prepare = [&] {
-    auto list = std::make_unique<IndexList>();
-    list->insertRows(0, rows);
-    return list;
-  };
+  const auto prepare = [&] { return makeList(rows); };
   leastOf(state, prepare, [&](std::unique_ptr<IndexList>& subject) {
     IndexList& list = *subject;
     Poll poll;

@@ -28,17 +28,13 @@
 namespace kavrin {
 namespace {
 
-constexpr std::int64_t kSmall = 100'000;
-constexpr std::int64_t kLarge = 1'000'000;
-constexpr std::size_t kStep = 5;
+using bench::kLarge;
+using bench::kSmall;
+using bench::leastOf;
+using bench::makeList;
+using bench::randomName;
 
-Text randomName(std::mt19937& random) {
-  static constexpr char16_t kLetters[] = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-";
-  Text name;
-  const std::size_t length = 8 + random() % 32;
-  for (std::size_t i = 0; i < length; ++i) name.push_back(kLetters[random() % (std::size(kLetters) - 1)]);
-  return name + u".jpg";
-}
+constexpr std::size_t kStep = 5;
 
 // Rows as an add from a listed folder makes them: running number, name,
 // "No Info", full path; random names, so paths and sort keys differ. Every
@@ -57,13 +53,6 @@ std::vector<IndexItem> makeRows(std::int64_t count, std::uint32_t seed) {
   return rows;
 }
 
-std::unique_ptr<IndexList> makeList(const std::vector<IndexItem>& rows) {
-  auto list = std::make_unique<IndexList>();
-  list->insertRows(0, rows);
-  return list;
-}
-
-using bench::leastOf;
 
 template <class Work>
 void onFreshLists(benchmark::State& state, Work work) {

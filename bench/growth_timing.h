@@ -10,9 +10,33 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <random>
 #include <vector>
 
+#include "indexlist/index_list.h"
+
 namespace kavrin::bench {
+
+inline constexpr std::int64_t kSmall = 100'000;
+inline constexpr std::int64_t kLarge = 1'000'000;
+
+// A file name of 8 to 39 random characters with ".jpg", so paths and sort
+// keys differ as they do in a real folder.
+inline Text randomName(std::mt19937& random) {
+  static constexpr char16_t kLetters[] = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-";
+  Text name;
+  const std::size_t length = 8 + random() % 32;
+  for (std::size_t i = 0; i < length; ++i) name.push_back(kLetters[random() % (std::size(kLetters) - 1)]);
+  return name + u".jpg";
+}
+
+// A fresh list holding rows, built outside the timed region.
+inline std::unique_ptr<IndexList> makeList(const std::vector<IndexItem>& rows) {
+  auto list = std::make_unique<IndexList>();
+  list->insertRows(0, rows);
+  return list;
+}
 
 inline constexpr int kGrowthTrials = 7;
 
