@@ -94,15 +94,11 @@ TEST_F(AtomicFileTest, FailedWritesLeaveTheOldFileAndNoTemporary) {
 TEST_F(AtomicFileTest, WriteThatFailsHalfWayLeavesTheOldFile) {
   writeFile(dir.native("project.kvn"), "old contents");
   // A file size limit makes write() fail after the first kilobyte, even for root.
-  struct rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit limited = saved;
-  limited.rlim_cur = 1024;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-  const bool written = file.write(dir.path("project.kvn"), bytesOf(100000));
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
+  bool written = true;
+  {
+    testing::FileSizeLimit limit(1024);
+    written = file.write(dir.path("project.kvn"), bytesOf(100000));
+  }
 
   EXPECT_FALSE(written);
   EXPECT_EQ(readFile(dir.native("project.kvn")), "old contents");

@@ -260,15 +260,11 @@ TEST_F(SettingsStoreTest, FailedWriteLeavesTheOldFileAndValue) {
   const std::string before = readFile(file());
 
   // A file size limit makes the write fail part way, even for root.
-  struct rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit limited = saved;
-  limited.rlim_cur = 1024;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-  const bool written = key->writeText(u"Format", Text(4000, u'n'));
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
+  bool written = true;
+  {
+    testing::FileSizeLimit limit(1024);
+    written = key->writeText(u"Format", Text(4000, u'n'));
+  }
 
   EXPECT_FALSE(written);
   EXPECT_EQ(key->readText(u"Format"), u"old");
