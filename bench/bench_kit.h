@@ -40,6 +40,10 @@ class HeadlessWindowKit : public WindowKit {
   void setRedraw(int, bool) override {}
   BalloonHandle showBalloon(int, BalloonIcon, TextView, TextView) override { return 0; }
   void closeBalloon(BalloonHandle) override {}
+  int popupMenu(const std::vector<MenuItem>&, MenuPlace, int) override { return 0; }
+  std::optional<Text> chooseFile(const FileDialogSpec&) override { return std::nullopt; }
+  std::optional<Text> chooseFolder(TextView) override { return std::nullopt; }
+  void setAlwaysOnTop(bool) override {}
 
   void callOnWindowThread(const std::function<void()>& work) override {
     if (std::this_thread::get_id() == windowThread_) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/text.h"
 
@@ -24,6 +25,28 @@ using BalloonHandle = int;
 
 // Number of the main window itself, where a report points at no control.
 inline constexpr int kMainWindow = 0;
+
+// One item of a popup menu; command 0 is a separating line.
+struct MenuItem {
+  int command = 0;
+  Text text;
+};
+
+// Where a popup menu opens: at the mouse cursor (the lists' context menus),
+// below the folder tree's selected node (its text rectangle's left edge + 15,
+// bottom edge - 3), or below a button (its left and bottom edges). Either way
+// the menu is kept inside the screen.
+enum class MenuPlace { AtCursor, BelowTreeSelection, BelowControl };
+
+// An open or save file dialog. A save dialog asks before it overwrites; an
+// open dialog accepts only an existing file. Both show hidden files.
+struct FileDialogSpec {
+  bool save = false;
+  Text initialName;       // "Kavrin Settings"
+  Text defaultExtension;  // "kvn", added when the typed name has none
+  Text filterName;        // "Kavrin files (*.kvn)"
+  Text filterPattern;     // "*.kvn"
+};
 
 class WindowKit {
  public:
@@ -57,6 +80,16 @@ class WindowKit {
   // any balloon still open.
   virtual BalloonHandle showBalloon(int control, BalloonIcon icon, TextView title, TextView text) = 0;
   virtual void closeBalloon(BalloonHandle balloon) = 0;
+
+  // Shows a popup menu and answers the chosen item's command, 0 when the
+  // user chose none. control is the button of MenuPlace::BelowControl.
+  virtual int popupMenu(const std::vector<MenuItem>& items, MenuPlace place, int control) = 0;
+  // The file dialogs and the folder chooser: the chosen path, or nothing
+  // when the user cancelled.
+  virtual std::optional<Text> chooseFile(const FileDialogSpec& spec) = 0;
+  virtual std::optional<Text> chooseFolder(TextView title) = 0;
+  // Keeps the main window above all others, or not.
+  virtual void setAlwaysOnTop(bool onTop) = 0;
 
   // Runs the closure on the window thread and returns when it is done; runs
   // it inline when called on the window thread.

@@ -6,24 +6,21 @@
 #include "ui/control_numbers.h"
 
 namespace kavrin {
-namespace {
-
-struct CommandRow {
-  int number;
-  void (CMainDlg::*handler)();
-};
-
-}  // namespace
 
 CMainDlg::CMainDlg(WindowKit& kit, FileSystem& fs)
-    : checks(settings, errorDetail, [this] { writeTemplateControls(); }), kit_(kit), fs_(fs) {}
+    : sourceListing(fs, sourceList),
+      folderTree(fs, [this](const Text& folder) { sourceListing.listFolder(folder); }),
+      currentPath(folderTree.CurrentPath),
+      checks(settings, errorDetail, [this] { writeTemplateControls(); }),
+      kit_(kit),
+      fs_(fs) {}
 
 CMainDlg::~CMainDlg() {
   // A worker still running would use this object: wait for it as close() does.
   if (worker.running()) close();
 }
 
-void CMainDlg::onCommand(int number) {
+std::span<const CMainDlg::CommandRow> CMainDlg::coreCommands() {
   static constexpr CommandRow kCommands[] = {
       {kPreviewButton, &CMainDlg::onPreview},
       {kRenameButton, &CMainDlg::onRename},
@@ -36,12 +33,24 @@ void CMainDlg::onCommand(int number) {
       {kChangeDestinationCheck, &CMainDlg::onChangeDestination},
       {kDuplicateCheck, &CMainDlg::onDuplicate},
   };
-  for (const CommandRow& row : kCommands) {
-    if (row.number == number) {
-      (this->*row.handler)();
-      return;
+  return kCommands;
+}
+
+void CMainDlg::onCommand(int number) {
+  for (auto table : {coreCommands(), browseCommands(), settingsCommands(), projectCommands()}) {
+    for (const CommandRow& row : table) {
+      if (row.number == number) {
+        (this->*row.handler)();
+        return;
+      }
     }
   }
+}
+
+bool CMainDlg::exchangeEditFields(bool save) {
+  if (save) return readTemplateControls();
+  writeTemplateControls();
+  return true;
 }
 
 int CMainDlg::close() {

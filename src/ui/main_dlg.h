@@ -12,8 +12,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <span>
 
+#include "browse/folder_tree.h"
 #include "browse/source_list.h"
+#include "browse/source_listing.h"
 #include "indexlist/index_list.h"
 #include "naming/fix_name_rules.h"
 #include "naming/naming_settings.h"
@@ -21,6 +24,8 @@
 #include "operations/worker.h"
 #include "operations/worker_operation.h"
 #include "platform/file_system.h"
+#include "platform/settings_store.h"
+#include "platform/shell_services.h"
 #include "platform/window_kit.h"
 
 namespace kavrin {
@@ -54,11 +59,20 @@ class CMainDlg {
   FixNameRules fixRules;
   DestinationSettings destination;
   std::int32_t Duplicate = 0;  // "Doub": duplicates permitted in destination mode
-  Text currentPath;
+  std::int32_t AlwaysOnTop = 0;
+  Text DefaultPath;  // the home folder; empty until set, else ends with a separator
 
-  // Models.
+  // Models. The folder tree keeps the current folder; currentPath names it.
   IndexList indexList;
   SourceList sourceList;
+  SourceListing sourceListing;
+  FolderTree folderTree;
+  Text& currentPath;
+
+  // Services the front end hands over; null where there is none (tests of
+  // the logic alone).
+  ShellServices* shell = nullptr;
+  SettingsStore* store = nullptr;
 
   // The undo record besides indexList.undoAvailable(): rows the last rename
   // processed, counted from the top.
@@ -84,11 +98,47 @@ class CMainDlg {
   bool readTemplateControls();
   void writeTemplateControls();
 
+  // Both directions of the edit fields' data exchange: towards the settings
+  // (readTemplateControls) when save is true, else towards the fields.
+  bool exchangeEditFields(bool save);
+
   // The test pass over the whole index list: the error count, -2 when
   // cancelled, -3 when a refused check stopped it (the report is shown).
   int testPass();
 
+  // ---- Browsing (main_dlg_browse.cpp) ----
+  // Goes to an existing folder, or lists it again when it is the selected
+  // one; anything else does nothing.
+  void goToFolder(TextView path);
+  // Stores text as the home folder, ending with one separator; an empty
+  // text changes nothing.
+  void setHome(TextView text);
+  // The drive list afresh and the source list's columns.
+  void buildDriveList(bool initial);
+
+  // ---- Settings (main_dlg_settings.cpp) ----
+  // Repairs the template texts and shows every setting in the window.
+  void applySettingsToWindow();
+  void applyAlwaysOnTop(bool onTop);
+  // Start-up: stored defaults or factory values, then applied.
+  void initialiseSettings();
+
+  // ---- Project and export (main_dlg_project.cpp) ----
+  // Worker bodies of operations 3 and 4: 1 when done, -2 when cancelled.
+  int saveProject();
+  int loadProject();
+
  private:
+  struct CommandRow {
+    int number;
+    void (CMainDlg::*handler)();
+  };
+  // Each area's command table, in its own file; onCommand looks in each.
+  static std::span<const CommandRow> coreCommands();
+  static std::span<const CommandRow> browseCommands();
+  static std::span<const CommandRow> settingsCommands();
+  static std::span<const CommandRow> projectCommands();
+
   // Commands.
   void onPreview();
   void onRename();
@@ -120,6 +170,13 @@ class CMainDlg {
 
   void reportCaught(const CExcp& excp, bool keepBalloon);
   void enableDestinationControls(bool on);
+
+  // ---- Browsing: private members (main_dlg_browse.cpp) ----
+
+  // ---- Settings: private members (main_dlg_settings.cpp) ----
+
+  // ---- Project and export: private members (main_dlg_project.cpp) ----
+  Text projectPath_;  // from the file dialog to the end of its operation
 
   WindowKit& kit_;
   FileSystem& fs_;

@@ -62,8 +62,8 @@ int CMainDlg::runBody(WorkerOperation operation) {
     case kAddCheckedOperation:
     case kAddAllOperation: return addBody(operation);
     case kRemoveDuplicatesOperation: return removeDuplicatesBody();
-    case kSaveProjectOperation:
-    case kLoadProjectOperation:
+    case kSaveProjectOperation: return saveProject();
+    case kLoadProjectOperation: return loadProject();
     case kNoOperation: break;
   }
   return 1;

@@ -57,6 +57,31 @@ void ScriptedWindowKit::closeBalloon(BalloonHandle balloon) {
   if (balloon != 0 && balloon == openBalloon) openBalloon = 0;
 }
 
+int ScriptedWindowKit::popupMenu(const std::vector<MenuItem>& items, MenuPlace place, int control) {
+  menus.push_back({items, place, control});
+  if (menuAnswers_.empty()) return 0;
+  const int command = menuAnswers_.front();
+  menuAnswers_.pop_front();
+  return command;
+}
+
+std::optional<Text> ScriptedWindowKit::nextPath() {
+  if (pathAnswers_.empty()) return std::nullopt;
+  std::optional<Text> path = std::move(pathAnswers_.front());
+  pathAnswers_.pop_front();
+  return path;
+}
+
+std::optional<Text> ScriptedWindowKit::chooseFile(const FileDialogSpec& spec) {
+  fileDialogs.push_back(spec);
+  return nextPath();
+}
+
+std::optional<Text> ScriptedWindowKit::chooseFolder(TextView title) {
+  folderChooserTitles.emplace_back(title);
+  return nextPath();
+}
+
 void ScriptedWindowKit::callOnWindowThread(const std::function<void()>& work) {
   if (onWindowThread()) {
     work();

@@ -50,6 +50,11 @@ class ScriptedWindowKit : public WindowKit {
   ScriptedWindowKit();
 
   void answerNext(MessageAnswer answer);
+  // The next popup menu answers this command (0: none chosen).
+  void chooseNextMenuItem(int command) { menuAnswers_.push_back(command); }
+  // The next file dialog or folder chooser answers this path (nothing:
+  // the user cancelled). Without an answer given, dialogs are cancelled.
+  void chooseNextPath(std::optional<Text> path) { pathAnswers_.push_back(std::move(path)); }
 
   MessageAnswer messageBox(TextView text, TextView caption, MessageIcon icon,
                            MessageButtons buttons) override;
@@ -68,6 +73,10 @@ class ScriptedWindowKit : public WindowKit {
   void setRedraw(int control, bool redraw) override;
   BalloonHandle showBalloon(int control, BalloonIcon icon, TextView title, TextView text) override;
   void closeBalloon(BalloonHandle balloon) override;
+  int popupMenu(const std::vector<MenuItem>& items, MenuPlace place, int control) override;
+  std::optional<Text> chooseFile(const FileDialogSpec& spec) override;
+  std::optional<Text> chooseFolder(TextView title) override;
+  void setAlwaysOnTop(bool onTop) override { alwaysOnTop = onTop; }
   void callOnWindowThread(const std::function<void()>& work) override;
   void serveUntil(const std::function<bool()>& done) override;
 
@@ -81,12 +90,25 @@ class ScriptedWindowKit : public WindowKit {
   int beeps = 0;
   int focused = -1;
   bool waitCursor = false;
+  bool alwaysOnTop = false;
+  // Every popup menu shown (its items and place) and every file dialog.
+  struct RecordedMenu {
+    std::vector<MenuItem> items;
+    MenuPlace place;
+    int control;
+  };
+  std::vector<RecordedMenu> menus;
+  std::vector<FileDialogSpec> fileDialogs;
+  std::vector<Text> folderChooserTitles;
 
  private:
   bool onWindowThread() const { return std::this_thread::get_id() == windowThread_; }
 
   std::thread::id windowThread_;
   std::deque<MessageAnswer> answers_;
+  std::deque<int> menuAnswers_;
+  std::deque<std::optional<Text>> pathAnswers_;
+  std::optional<Text> nextPath();
   std::map<int, FakeControl> controls_;
   int nextBalloon_ = 1;
 
