@@ -37,7 +37,7 @@ std::span<const CMainDlg::CommandRow> CMainDlg::coreCommands() {
 }
 
 void CMainDlg::onCommand(int number) {
-  for (auto table : {coreCommands(), browseCommands(), settingsCommands(), projectCommands()}) {
+  for (auto table : {coreCommands(), browseCommands(), settingsCommands(), projectCommands(), windowCommands()}) {
     for (const CommandRow& row : table) {
       if (row.number == number) {
         (this->*row.handler)();

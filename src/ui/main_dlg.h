@@ -123,6 +123,13 @@ class CMainDlg {
   // Start-up: stored defaults or factory values, then applied.
   void initialiseSettings();
 
+  // ---- Commands, menus and shell actions (main_dlg_commands.cpp) ----
+  // The front end reports a right click on a list or the tree here; the
+  // menu opens as its command says.
+  void onIndexListContextMenu(bool hitRow);
+  void onSourceListContextMenu(bool hitRow);
+  void onTreeContextMenu();
+
   // ---- Project and export (main_dlg_project.cpp) ----
   // Worker bodies of operations 3 and 4: 1 when done, -2 when cancelled.
   int saveProject();
@@ -138,6 +145,7 @@ class CMainDlg {
   static std::span<const CommandRow> browseCommands();
   static std::span<const CommandRow> settingsCommands();
   static std::span<const CommandRow> projectCommands();
+  static std::span<const CommandRow> windowCommands();
 
   // Commands.
   void onPreview();
@@ -174,6 +182,8 @@ class CMainDlg {
   // ---- Browsing: private members (main_dlg_browse.cpp) ----
 
   // ---- Settings: private members (main_dlg_settings.cpp) ----
+
+  // ---- Commands, menus and shell actions: private members (main_dlg_commands.cpp) ----
 
   // ---- Project and export: private members (main_dlg_project.cpp) ----
   Text projectPath_;  // from the file dialog to the end of its operation
