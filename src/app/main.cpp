@@ -2,13 +2,12 @@
 // the window system's abort), then shows the main window.
 
 #include <QApplication>
-#include <QMainWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
-#include "indexlist/index_list.h"
-#include "ui/qt/index_list_model.h"
-#include "ui/qt/index_list_view.h"
+#include "platform/posix/posix_file_system.h"
+#include "ui/qt/main_window.h"
 
 namespace {
 
@@ -35,13 +34,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication app(argc, argv);
-  kavrin::IndexList list;
-  kavrin::IndexListModel model(list);
-
-  QMainWindow window;
-  window.setWindowTitle("Kavrin");
-  window.setCentralWidget(new kavrin::IndexListView(model));
-  window.resize(760, 420);
+  QApplication::setApplicationName(QStringLiteral("Kavrin"));
+  QApplication::setDesktopFileName(QStringLiteral("kavrin"));
+  // Closing is the logic's decision (command 2), not the last window's.
+  QApplication::setQuitOnLastWindowClosed(false);
+  kavrin::PosixFileSystem fs;
+  kavrin::MainWindow window(fs);
+  QObject::connect(&window, &kavrin::MainWindow::finished, &app, [&app](int code) { app.exit(code); });
   window.show();
   return app.exec();
 }

@@ -23,6 +23,7 @@
 #include "naming/template_checks.h"
 #include "operations/worker.h"
 #include "operations/worker_operation.h"
+#include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/settings_store.h"
 #include "platform/shell_services.h"
@@ -113,11 +114,17 @@ class CMainDlg {
   // Stores text as the home folder, ending with one separator; an empty
   // text changes nothing.
   void setHome(TextView text);
-  // The drive list afresh and the source list's columns.
+  // The drive list afresh; the first time also connects the listing's and
+  // the rename's refresh to the tree.
   void buildDriveList(bool initial);
+  // The front end reports the user's expand or selection of a tree node
+  // here; the folder opens and the path box shows it.
+  void onTreeExpand(FolderNode& node);
+  void onTreeSelect(FolderNode& node);
 
   // ---- Settings (main_dlg_settings.cpp) ----
-  // Repairs the template texts and shows every setting in the window.
+  // Repairs the template texts and shows every setting in the window. Runs
+  // on either thread: all of it happens on the window thread.
   void applySettingsToWindow();
   void applyAlwaysOnTop(bool onTop);
   // Start-up: stored defaults or factory values, then applied.
@@ -129,11 +136,23 @@ class CMainDlg {
   void onIndexListContextMenu(bool hitRow);
   void onSourceListContextMenu(bool hitRow);
   void onTreeContextMenu();
+  // The Delete key in the index list: "<<" while a row is marked.
+  void onIndexListDeleteKey();
+  // A double click on the index list opens the marked row's file.
+  void onIndexListDoubleClick();
+  // The dialogs the front end owns: "&About" and the fix-name "Rem" call
+  // these; unset, the commands do nothing.
+  std::function<void()> showAbout;
+  std::function<void()> showFixName;
+  bool fixDialogCreated = false;  // the Fix Old Name dialog exists (it is made once)
 
   // ---- Project and export (main_dlg_project.cpp) ----
   // Worker bodies of operations 3 and 4: 1 when done, -2 when cancelled.
   int saveProject();
   int loadProject();
+  // Writes project files and exported lists in one step; set by the front
+  // end. Without one nothing is written (an export reports its failure).
+  AtomicFile* atomicFile = nullptr;
 
  private:
   struct CommandRow {
@@ -179,14 +198,98 @@ class CMainDlg {
   void reportCaught(const CExcp& excp, bool keepBalloon);
   void enableDestinationControls(bool on);
 
-  // ---- Browsing: private members (main_dlg_browse.cpp) ----
+  // ---- Browsing: private members (main_dlg_browse*.cpp) ----
+  void onCollapse();
+  void onGo();
+  void onHome();
+  void onUpdate();
+  void onSetHome();
+  void onExploreFolder();
+  void onDesktop();
+  void onDocuments();
+  void onUserProfile();
+  void goToSpecialFolder(SpecialFolder which);
+  // An existing folder given by an absolute path.
+  bool isReachableFolder(TextView path) const;
+  // Navigates the tree (to the current folder again when no path is given)
+  // with the listing's masks.
+  void navigate(std::optional<TextView> path);
+  // Source list (main_dlg_browse_list.cpp).
+  void setType(SourceType type);
+  void onFilesType();
+  void onFoldersType();
+  void onShowHidden();
+  void onShowSystem();
+  void onAddSubdirectoryFiles();
+  void onSourceCheckAll();
+  void onSourceUncheckAll();
+  void onSourceOpenDirectory();
+  void onSourcePreview();
+  std::optional<Text> markedSourcePath() const;
+  // Deleting sources (main_dlg_browse_delete.cpp).
+  void onDeleteSources();
+  // Moves the sources of these rows (ascending) to the trash and answers the
+  // rows whose source went there, ascending.
+  std::vector<std::size_t> trashSources(const std::vector<std::size_t>& rows);
 
   // ---- Settings: private members (main_dlg_settings.cpp) ----
+  void storeDefaults();
+  void resetDefaults();
+  void removeStoredDefaults();
+  void onTop();
+  // The factory values of everything the store keeps, the fix rules and the
+  // test failure count; the two paths, the rows and the undo record stay.
+  void resetToFactoryDefaults();
+  // Takes the key's values; on a partial read shows the message and answers
+  // false (the values read so far are taken all the same).
+  bool loadStoredDefaults(const SettingsKey& key);
+  void repairTemplateTexts();
+  void showSettingsInControls();
 
   // ---- Commands, menus and shell actions: private members (main_dlg_commands.cpp) ----
+  // Shows a menu and runs the chosen item like any other command.
+  void runMenu(const std::vector<MenuItem>& items, MenuPlace place, int control);
+  void onFormatMenu();
+  void onQuickLocationsMenu();
+  void onProjectMenu();
+  template <int command>
+  void onFormatPreset();
+  void onFormatHelp();
+  void onAutomatic();
+  void onNumbers();
+  void onLetters();
+  void onChooseDestination();
+  void onAbout();
+  void onFixName();
+  void onStartFromChanged();
+  void onFormatChanged();
+  void onSuffixChanged();
+  // List edits (main_dlg_commands_list.cpp).
+  std::size_t stepFromBox();
+  void onStepChanged();
+  void onMoveUp();
+  void onMoveDown();
+  void onMoveTop();
+  void onMoveBottom();
+  void onRemoveSelected();
+  void onRemoveChecked();
+  void onClearAll();
+  void onCheckAllItems();
+  void onUncheckAllItems();
+  void disableUndoWhenEmpty();
+  // Shell actions (main_dlg_commands_shell.cpp).
+  void onIndexOpenDirectory();
+  void onExploreCurrent();
+  void onExploreDestination();
 
   // ---- Project and export: private members (main_dlg_project.cpp) ----
   Text projectPath_;  // from the file dialog to the end of its operation
+  void onSaveProject();
+  void onLoadProject();
+  // Asks for the path and starts the operation (or cancels a running one).
+  void startProjectOperation(WorkerOperation operation);
+  // "Save List" (3014).
+  void exportIndexList();
 
   WindowKit& kit_;
   FileSystem& fs_;

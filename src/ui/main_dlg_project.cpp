@@ -1,13 +1,178 @@
-// Project files and the index list export.
+// Project files and the index list export. Save and load run on the worker:
+// the rows cross to and from the window thread in batches, while the
+// progress step and the cancel poll stay once per row. The file itself is
+// read and written on the worker, whole, in one step.
 
+#include <algorithm>
+#include <utility>
+
+#include "operations/progress_reporter.h"
+#include "persistence/list_export.h"
+#include "persistence/project_file.h"
+#include "persistence/project_reader.h"
+#include "persistence/project_writer.h"
+#include "ui/control_numbers.h"
 #include "ui/main_dlg.h"
+#include "ui/operation_controls.h"
+#include "ui/popup_menus.h"
 
 namespace kavrin {
+namespace {
 
-std::span<const CMainDlg::CommandRow> CMainDlg::projectCommands() { return {}; }
+// Rows per call to the window thread: few calls, and never a second copy of
+// a whole large list.
+constexpr std::size_t kRowBatch = 4096;
 
-int CMainDlg::saveProject() { return 1; }
+FileDialogSpec projectDialog(bool save) {
+  return {save, u"Kavrin Settings", u"kvn", u"Kavrin files (*.kvn)", u"*.kvn"};
+}
 
-int CMainDlg::loadProject() { return 1; }
+std::int32_t flag(bool on) { return on ? 1 : 0; }
+
+// Shown when on: the bit leaves both masks.
+void showEntries(SourceListing& listing, std::uint32_t bit, bool on) {
+  for (std::uint32_t* mask : {&listing.fileAttributeMask, &listing.folderAttributeMask})
+    *mask = on ? (*mask & ~bit) : (*mask | bit);
+}
+
+ProjectSettings projectSettingsOf(const CMainDlg& dlg) {
+  ProjectSettings s;
+  s.DefaultPath = dlg.DefaultPath;
+  s.CurrentPath = dlg.currentPath;
+  s.Destination = dlg.destination.Destination;
+  s.ChangeDestination = dlg.destination.ChangeDestination;
+  s.AlwaysOnTop = dlg.AlwaysOnTop;
+  s.Duplicate = dlg.Duplicate;
+  s.ShowHidenFiles = flag(dlg.sourceListing.showHidden());
+  s.ShowSystemFiles = flag(dlg.sourceListing.showSystem());
+  s.naming = dlg.settings;
+  s.Undo = flag(dlg.indexList.undoAvailable());
+  s.RenamedToItem = dlg.RenamedToItem;
+  return s;
+}
+
+// In the file's reading order; the home folder, which goes through setHome,
+// comes just before the current folder.
+void takeProjectSettings(CMainDlg& dlg, const ProjectSettings& s) {
+  dlg.destination.ChangeDestination = s.ChangeDestination;
+  dlg.destination.Destination = s.Destination;
+  showEntries(dlg.sourceListing, kAttrHidden, s.ShowHidenFiles == 1);
+  showEntries(dlg.sourceListing, kAttrSystem, s.ShowSystemFiles == 1);
+  dlg.AlwaysOnTop = s.AlwaysOnTop;
+  dlg.Duplicate = s.Duplicate;
+  dlg.settings = s.naming;
+  dlg.indexList.setUndoAvailable(s.Undo != 0);
+  dlg.RenamedToItem = s.RenamedToItem;
+  dlg.setHome(s.DefaultPath);
+  dlg.currentPath = s.CurrentPath;
+}
+
+}  // namespace
+
+std::span<const CMainDlg::CommandRow> CMainDlg::projectCommands() {
+  static constexpr CommandRow kCommands[] = {
+      {kMenuSaveProject, &CMainDlg::onSaveProject},
+      {kMenuLoadProject, &CMainDlg::onLoadProject},
+      {kMenuSaveList, &CMainDlg::exportIndexList},
+  };
+  return kCommands;
+}
+
+void CMainDlg::onSaveProject() { startProjectOperation(kSaveProjectOperation); }
+
+void CMainDlg::onLoadProject() { startProjectOperation(kLoadProjectOperation); }
+
+void CMainDlg::startProjectOperation(WorkerOperation operation) {
+  if (worker.running()) {
+    worker.cancelRequested = true;
+    return;
+  }
+  std::optional<Text> path = kit_.chooseFile(projectDialog(operation == kSaveProjectOperation));
+  if (!path) return;
+  projectPath_ = std::move(*path);
+  launch(operation);
+}
+
+int CMainDlg::saveProject() {
+  const Text path = std::exchange(projectPath_, Text());
+  std::size_t n = 0;
+  ProjectSettings settingsNow;
+  onWindow([&] {
+    n = indexList.size();
+    exchangeEditFields(true);
+    settingsNow = projectSettingsOf(*this);
+  });
+  ProjectWriter writer(settingsNow, n);
+  int answer = 1;
+  {
+    ProgressReporter progress(kit_, kProgressBar);
+    std::vector<IndexItem> batch;
+    for (std::size_t first = 0; first < n && answer == 1; first += kRowBatch) {
+      onWindow([&] {
+        const auto rows = indexList.rows().begin();
+        batch.assign(rows + first, rows + std::min(n, first + kRowBatch));
+      });
+      for (const IndexItem& row : batch) {
+        progress.step();
+        if (worker.cancelRequested.load(std::memory_order_relaxed)) {
+          answer = -2;
+          break;
+        }
+        writer.addRow(row);
+      }
+    }
+  }
+  // Cancelled, the file still gets the settings and the rows before the
+  // cancel, with "Count" telling how many there were.
+  if (atomicFile != nullptr) atomicFile->write(path, writer.bytes());
+  return answer;
+}
+
+int CMainDlg::loadProject() {
+  const Text path = std::exchange(projectPath_, Text());
+  if (atomicFile != nullptr) ensureProjectFile(fs_, *atomicFile, path, std::nullopt);
+  const ProjectReader reader(readProjectFile(path).value_or(std::string()));
+  if (!reader.accepted()) {
+    onWindow([&] {
+      kit_.messageBox(u"Loading error target file not valid!", u"Kavrin", MessageIcon::Error, MessageButtons::Ok);
+    });
+    return 1;
+  }
+  const std::size_t n = reader.rowCount();
+  onWindow([&] {
+    indexList.clearAll();
+    showProgress(kit_, true, static_cast<int>(n), u"Loading:");
+  });
+  {
+    ProgressReporter progress(kit_, kProgressBar);
+    std::vector<IndexItem> batch;
+    for (std::size_t i = 0; i < n;) {
+      batch.clear();
+      for (; i < n && batch.size() < kRowBatch; ++i) {
+        progress.step();
+        // The rows read so far go again with the worker's clearAll.
+        if (worker.cancelRequested.load(std::memory_order_relaxed)) return -2;
+        batch.push_back(reader.row(i));
+      }
+      onWindow([&] { indexList.insertRows(indexList.size(), std::move(batch)); });
+    }
+  }
+  // The settings only after the last row: a cancelled load keeps the old ones.
+  const ProjectSettings loaded = reader.settings();
+  onWindow([&] { takeProjectSettings(*this, loaded); });
+  applySettingsToWindow();
+  onWindow([&] { exchangeEditFields(false); });
+  return 1;
+}
+
+void CMainDlg::exportIndexList() {
+  const std::optional<Text> path =
+      kit_.chooseFile({true, u"Index List", u"csv", u"Tab delimited (*.csv)", u"*.csv"});
+  if (!path) return;
+  const bool written = atomicFile != nullptr &&
+                       writeDelimitedList(*atomicFile, *path, indexList.rows(), kIndexColumnCount, kIndexListHeader);
+  if (!written)
+    kit_.messageBox(u"Error while saving index list!", u"Kavrin", MessageIcon::Error, MessageButtons::Ok);
+}
 
 }  // namespace kavrin

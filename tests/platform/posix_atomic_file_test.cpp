@@ -105,6 +105,50 @@ TEST_F(AtomicFileTest, WriteThatFailsHalfWayLeavesTheOldFile) {
   EXPECT_EQ(namesIn(dir.native()), std::vector<std::string>{"project.kvn"});
 }
 
+// A file written in pieces: the old file stays in place, whole, until the
+// commit, and the temporary one is the only other entry meanwhile.
+TEST_F(AtomicFileTest, StreamShowsTheFileOnlyOnCommit) {
+  writeFile(dir.native("project.kvn"), "old contents");
+  const std::string bytes = bytesOf(300000);
+  std::unique_ptr<AtomicFile::Stream> stream = file.begin(dir.path("project.kvn"));
+  ASSERT_NE(stream, nullptr);
+  for (std::size_t at = 0; at < bytes.size(); at += 65536)
+    ASSERT_TRUE(stream->append(std::string_view(bytes).substr(at, 65536)));
+  ASSERT_TRUE(stream->append({}));
+  EXPECT_EQ(readFile(dir.native("project.kvn")), "old contents");
+  EXPECT_EQ(namesIn(dir.native()).size(), 2u);
+
+  ASSERT_TRUE(stream->commit());
+  stream.reset();
+  EXPECT_EQ(readFile(dir.native("project.kvn")), bytes);
+  EXPECT_EQ(namesIn(dir.native()), std::vector<std::string>{"project.kvn"});
+}
+
+// A stream given up (dropped, or failed part way) leaves the old file and no
+// temporary; once an append fails, nothing more is written or committed.
+TEST_F(AtomicFileTest, AbandonedOrFailedStreamLeavesTheOldFile) {
+  writeFile(dir.native("project.kvn"), "old contents");
+  {
+    std::unique_ptr<AtomicFile::Stream> dropped = file.begin(dir.path("project.kvn"));
+    ASSERT_NE(dropped, nullptr);
+    ASSERT_TRUE(dropped->append("new"));
+  }
+  EXPECT_EQ(namesIn(dir.native()), std::vector<std::string>{"project.kvn"});
+
+  std::unique_ptr<AtomicFile::Stream> failing = file.begin(dir.path("project.kvn"));
+  ASSERT_NE(failing, nullptr);
+  {
+    testing::FileSizeLimit limit(1024);
+    EXPECT_FALSE(failing->append(bytesOf(4096)));
+  }
+  EXPECT_FALSE(failing->append("x")) << "a stream that failed stays failed";
+  EXPECT_FALSE(failing->commit());
+  failing.reset();
+  EXPECT_EQ(readFile(dir.native("project.kvn")), "old contents");
+  EXPECT_EQ(namesIn(dir.native()), std::vector<std::string>{"project.kvn"});
+  EXPECT_EQ(file.begin(dir.path("missing/project.kvn")), nullptr);
+}
+
 TEST_F(AtomicFileTest, ReadOnlyFolderRefusesAndKeepsTheOldFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   ASSERT_EQ(::mkdir(dir.native("locked").c_str(), 0755), 0);

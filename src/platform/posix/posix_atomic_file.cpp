@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/posix/posix_native.h"
 
@@ -79,11 +80,6 @@ std::optional<mode_t> existingMode(const std::string& path) {
   return st.st_mode & 07777;
 }
 
-bool fill(int fd, std::string_view bytes, std::optional<mode_t> mode) {
-  const bool written = writeAll(fd, bytes) && (!mode || ::fchmod(fd, *mode) == 0) && ::fsync(fd) == 0;
-  return ::close(fd) == 0 && written;  // closed in any case; a late write error shows here
-}
-
 // Makes the rename itself durable; the new file is whole either way.
 void flushFolder(const std::string& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -92,22 +88,55 @@ void flushFolder(const std::string& folder) {
   ::close(fd);
 }
 
-}  // namespace
+// Owns the temporary file until the rename, or removes it.
+class PosixStream : public AtomicFile::Stream {
+ public:
+  PosixStream(int fd, std::string temporary, std::string target, std::string folder)
+      : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)), folder_(std::move(folder)) {}
+  PosixStream(const PosixStream&) = delete;
+  PosixStream& operator=(const PosixStream&) = delete;
+  ~PosixStream() override {
+    if (fd_ >= 0) ::close(fd_);
+    if (!renamed_) ::unlink(temporary_.c_str());
+  }
 
-bool PosixAtomicFile::write(TextView path, std::string_view bytes) {
-  const std::optional<std::string> native = posix::nativePath(path);
-  if (!native || native->empty()) return false;
-  const std::string target = resolveTarget(*native);
-  const std::string folder = folderPart(target);
-  std::string temporary;
-  const int fd = createTemporary(folder, temporary);
-  if (fd < 0) return false;
-  if (fill(fd, bytes, existingMode(target)) && ::rename(temporary.c_str(), target.c_str()) == 0) {
-    flushFolder(folder);
+  bool append(std::string_view bytes) override {
+    if (fd_ < 0 || failed_) return false;
+    failed_ = !writeAll(fd_, bytes);
+    return !failed_;
+  }
+
+  bool commit() override {
+    if (fd_ < 0) return false;
+    const std::optional<mode_t> mode = existingMode(target_);
+    bool ok = !failed_ && (!mode || ::fchmod(fd_, *mode) == 0) && ::fsync(fd_) == 0;
+    ok = ::close(std::exchange(fd_, -1)) == 0 && ok;  // closed in any case; a late write error shows here
+    if (!ok || ::rename(temporary_.c_str(), target_.c_str()) != 0) return false;
+    renamed_ = true;
+    flushFolder(folder_);
     return true;
   }
-  ::unlink(temporary.c_str());
-  return false;
+
+ private:
+  int fd_;
+  std::string temporary_;
+  std::string target_;
+  std::string folder_;
+  bool failed_ = false;
+  bool renamed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<AtomicFile::Stream> PosixAtomicFile::begin(TextView path) {
+  const std::optional<std::string> native = posix::nativePath(path);
+  if (!native || native->empty()) return nullptr;
+  std::string target = resolveTarget(*native);
+  std::string folder = folderPart(target);
+  std::string temporary;
+  const int fd = createTemporary(folder, temporary);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixStream>(fd, std::move(temporary), std::move(target), std::move(folder));
 }
 
 }  // namespace kavrin

@@ -1,35 +1,44 @@
 #include "ui/qt/index_list_view.h"
 
-#include <QApplication>
-#include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 
 #include "ui/qt/index_list_model.h"
 
 namespace kavrin {
 
-IndexListView::IndexListView(IndexListModel& model, QWidget* parent) : QTableView(parent), model_(model) {
-  setModel(&model_);
-  setSelectionBehavior(QAbstractItemView::SelectRows);
-  setSelectionMode(QAbstractItemView::ExtendedSelection);
-  setShowGrid(false);
-  setWordWrap(false);
-  verticalHeader()->hide();
-  // Uniform rows: the view never measures a million rows one by one.
-  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  horizontalHeader()->setSectionsClickable(true);
-  horizontalHeader()->setHighlightSections(false);
-  for (std::size_t c = 0; c < kIndexColumnCount; ++c)
-    setColumnWidth(static_cast<int>(c), kIndexColumnWidths[c]);
-
-  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    model_.list().sortByColumn(static_cast<IndexColumn>(column));
-    QApplication::restoreOverrideCursor();
-  });
+IndexListView::IndexListView(IndexListModel& model, QWidget* parent)
+    : ListTableView(model, kIndexColumnWidths.data(), static_cast<int>(kIndexColumnCount), parent), model_(model) {
   connect(&model_, &IndexListModel::scrollByRowsRequested, this, [this](int rows) {
     verticalScrollBar()->setValue(verticalScrollBar()->value() + rows);
   });
+}
+
+bool IndexListView::rowSelected(std::size_t row) const { return model_.list().row(row).selected; }
+
+void IndexListView::selectRows(std::size_t first, std::size_t last, bool selected) {
+  IndexList& list = model_.list();
+  if (first == 0 && last + 1 >= list.size())
+    list.setAllSelected(selected);
+  else if (first == last)
+    list.setSelected(first, selected);
+  else
+    list.editRows(first, last, [selected](IndexItem& item) { item.selected = selected; });
+}
+
+std::optional<std::size_t> IndexListView::markedRow() const { return model_.list().markedRow(); }
+
+void IndexListView::setMarkedRow(std::optional<std::size_t> row) { model_.list().setMarkedRow(row); }
+
+void IndexListView::sortRows(int column) { model_.list().sortByColumn(static_cast<IndexColumn>(column)); }
+
+void IndexListView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Delete && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    emit deleteKeyPressed();
+    event->accept();
+    return;
+  }
+  ListTableView::keyPressEvent(event);
 }
 
 }  // namespace kavrin

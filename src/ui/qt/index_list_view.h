@@ -1,19 +1,32 @@
 #pragma once
-// The index list's table: full-row, multiple selection over an
-// IndexListModel, the initial column widths, a click on a column title
-// sorting the core list, and the scroll after a move.
+// The index list's table over an IndexListModel: the initial column widths,
+// a click on a column title sorting the core list, the scroll after a move,
+// and the Delete key handed to the front end. Selection, marked row and
+// check marks are the core list's (see ListTableView).
 
-#include <QTableView>
+#include "ui/qt/list_table_view.h"
 
 namespace kavrin {
 
 class IndexListModel;
 
-class IndexListView : public QTableView {
+class IndexListView : public ListTableView {
   Q_OBJECT
 
  public:
   explicit IndexListView(IndexListModel& model, QWidget* parent = nullptr);
+
+ signals:
+  // Every press of Delete; the front end acts only while a row is marked.
+  void deleteKeyPressed();
+
+ protected:
+  bool rowSelected(std::size_t row) const override;
+  void selectRows(std::size_t first, std::size_t last, bool selected) override;
+  std::optional<std::size_t> markedRow() const override;
+  void setMarkedRow(std::optional<std::size_t> row) override;
+  void sortRows(int column) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   IndexListModel& model_;

@@ -4,10 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "ui/qt/index_list_model.h"
+#include "ui/qt/index_list_view.h"
 
 namespace kavrin {
 namespace {
@@ -125,6 +134,206 @@ TEST_F(IndexListModelTest, MovesAskTheViewToScroll) {
   ASSERT_EQ(scroll.count(), 2);
   EXPECT_EQ(scroll.at(0).at(0).toInt(), -3);
   EXPECT_EQ(scroll.at(1).at(0).toInt(), 2);
+}
+
+}  // namespace
+}  // namespace kavrin
+
+// ---- The table view over the model ----
+
+namespace kavrin {
+namespace {
+
+std::vector<int> sorted(std::vector<int> rows) {
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+class IndexListViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<IndexItem> rows;
+    for (const char16_t* name : {u"a", u"b", u"c", u"d", u"e", u"f"}) rows.push_back(item(name));
+    list.insertRows(0, std::move(rows));
+    view.resize(700, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  }
+
+  QPoint at(int row) const { return view.visualRect(model.index(row, 1)).center(); }
+  QPoint belowTheRows() const { return QPoint(20, view.viewport()->height() - 5); }
+  void click(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(view.viewport(), button, modifiers, at(row));
+  }
+  void contextMenuAt(QPoint pos) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, view.viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(view.viewport(), &event);
+  }
+
+  std::vector<int> listSelection() const {
+    std::vector<int> rows;
+    for (std::size_t r = 0; r < list.size(); ++r)
+      if (list.row(r).selected) rows.push_back(static_cast<int>(r));
+    return rows;
+  }
+  std::vector<int> viewSelection() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : view.selectionModel()->selectedRows()) rows.push_back(index.row());
+    return sorted(rows);
+  }
+  int marked() const { return list.markedRow() ? static_cast<int>(*list.markedRow()) : -1; }
+  QStringList names(const std::vector<int>& rows) const {
+    QStringList out;
+    for (int row : rows) out << model.index(row, 1).data().toString();
+    return out;
+  }
+
+  IndexList list;
+  IndexListModel model{list};
+  QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+  IndexListView view{model};
+};
+
+TEST_F(IndexListViewTest, ClicksSelectAndMarkRowsInTheList) {
+  click(1);
+  EXPECT_EQ(listSelection(), std::vector<int>({1}));
+  EXPECT_EQ(marked(), 1);
+  click(3, Qt::ControlModifier);
+  EXPECT_EQ(listSelection(), std::vector<int>({1, 3}));
+  EXPECT_EQ(marked(), 3);
+  click(5, Qt::ShiftModifier);  // Qt's table keeps what the Ctrl click had
+  EXPECT_EQ(listSelection(), std::vector<int>({1, 3, 4, 5}));
+  EXPECT_EQ(marked(), 5);
+  QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(listSelection(), std::vector<int>({0, 1, 2, 3, 4, 5}));
+  QTest::keyClick(&view, Qt::Key_Up);
+  EXPECT_EQ(listSelection(), std::vector<int>({4}));
+  EXPECT_EQ(marked(), 4);
+  EXPECT_EQ(viewSelection(), listSelection());
+}
+
+// After every kind of edit the view shows the list's selection and its
+// marked row as the current row, including a mark set without notification
+// after an insert, as adding does.
+TEST_F(IndexListViewTest, ShowsTheListsSelectionAndMarkAfterEveryEdit) {
+  const std::pair<const char*, std::function<void()>> edits[] = {
+      {"select one", [&] { list.setSelected(2, true); }},
+      {"select all", [&] { list.setAllSelected(true); }},
+      {"deselect all", [&] { list.setAllSelected(false); }},
+      {"add and mark",
+       [&] {
+         const std::size_t landed = list.insertRow(4, item(u"g", true));
+         list.setMarkedRow(landed);
+       }},
+      {"bulk add in front of the mark", [&] { list.insertRows(4, {item(u"h", true), item(u"i", true)}); }},
+      {"move up", [&] { list.moveSelectedUp(2); }},
+      {"mark by hand", [&] { list.setMarkedRow(1), list.setText(0, IndexColumn::Result, u"ok"); }},
+      {"sort", [&] { list.sortByColumn(IndexColumn::OldName); }},
+      {"move to the bottom", [&] { list.moveSelectedDown(list.size() + 100); }},
+      {"remove rows apart", [&] { list.removeRows({0, 2}); }},
+      {"remove the selected", [&] { list.removeSelected(); }},
+      {"clear", [&] { list.clearAll(); }},
+      {"add after clearing", [&] { list.insertRows(0, {item(u"j", true), item(u"k")}); }},
+  };
+  for (const auto& [name, edit] : edits) {
+    edit();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(viewSelection(), listSelection()) << name;
+    EXPECT_EQ(view.currentIndex().row(), marked()) << name;
+  }
+}
+
+TEST_F(IndexListViewTest, SortKeepsTheSelectionAndMarkWithTheirRows) {
+  click(1);
+  click(3, Qt::ControlModifier);
+  QTest::mouseClick(view.horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(view.horizontalHeader()->sectionViewportPosition(1) + 10, 5));
+  EXPECT_EQ(names({0, 1, 2, 3, 4, 5}), QStringList({"f", "e", "d", "c", "b", "a"}));
+  EXPECT_EQ(names(listSelection()), QStringList({"d", "b"}));
+  EXPECT_EQ(viewSelection(), listSelection());
+  EXPECT_EQ(model.index(marked(), 1).data().toString(), "d");
+  EXPECT_EQ(view.currentIndex().row(), marked());
+}
+
+// What Qt's table does on its own (moving the current row off removed rows,
+// picking a current row when it takes the focus) is no click of the user.
+TEST_F(IndexListViewTest, QtsOwnCurrentRowIsNotTakenForAClick) {
+  click(2);
+  list.removeSelected();
+  EXPECT_EQ(marked(), -1);
+  EXPECT_TRUE(listSelection().empty());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view.currentIndex().isValid());
+
+  QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(&view, &focus);
+  EXPECT_EQ(marked(), -1);
+
+  // The list drops its mark before the view has caught up: a click on the
+  // same row marks it again.
+  click(1);
+  list.setMarkedRow(std::nullopt);
+  click(1);
+  EXPECT_EQ(marked(), 1);
+}
+
+TEST_F(IndexListViewTest, TellsTheFrontEndOfKeysAndClicks) {
+  QSignalSpy deletes(&view, &IndexListView::deleteKeyPressed);
+  QSignalSpy doubles(&view, &IndexListView::rowDoubleClicked);
+  QSignalSpy menus(&view, &IndexListView::contextMenuRequested);
+
+  QTest::keyClick(&view, Qt::Key_Delete);
+  QTest::keyClick(&view, Qt::Key_Backspace);
+  EXPECT_EQ(deletes.count(), 1);
+  EXPECT_EQ(list.size(), 6u);  // the front end decides what Delete does
+
+  QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at(2));
+  QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, belowTheRows());
+  ASSERT_EQ(doubles.count(), 2);
+  EXPECT_EQ(doubles.at(0).at(0).toInt(), 2);
+  EXPECT_EQ(doubles.at(1).at(0).toInt(), -1);
+
+  click(4, Qt::NoModifier, Qt::RightButton);
+  EXPECT_EQ(marked(), 4);
+  EXPECT_EQ(listSelection(), std::vector<int>({4}));
+  contextMenuAt(at(4));
+  contextMenuAt(belowTheRows());
+  ASSERT_EQ(menus.count(), 2);
+  EXPECT_TRUE(menus.at(0).at(0).toBool());
+  EXPECT_FALSE(menus.at(1).at(0).toBool());
+}
+
+// The table reads only the rows it shows: selecting a million rows and
+// scrolling to the end asks the model for a screenful, not for every row.
+class CountingIndexListModel : public IndexListModel {
+ public:
+  using IndexListModel::IndexListModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    ++reads;
+    return IndexListModel::data(index, role);
+  }
+  mutable long reads = 0;
+};
+
+TEST(IndexListViewScaleTest, SelectingAllAndScrollingReadOnlyTheShownRows) {
+  constexpr std::size_t kRows = 1'000'000;
+  IndexList list;
+  std::vector<IndexItem> rows(kRows);
+  for (IndexItem& row : rows) row.OldName = u"n";
+  list.insertRows(0, std::move(rows));
+  CountingIndexListModel model(list);
+  IndexListView view(model);
+  view.resize(700, 400);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+  model.reads = 0;
+  QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+  view.scrollToBottom();
+  view.viewport()->repaint();
+  EXPECT_TRUE(list.row(0).selected);
+  EXPECT_TRUE(list.row(kRows - 1).selected);
+  EXPECT_LT(model.reads, 20'000);
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#include "persistence/project_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "persistence/profile_text.h"
+#include "platform/path.h"
+
+namespace kavrin {
+
+std::optional<std::string> readProjectFile(TextView path, std::size_t maxBytes) {
+  if (path.empty() || path.find(u'\0') != TextView::npos) return std::nullopt;
+  const std::filesystem::path native(toNative(path));
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(native, error)) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(native, error);
+  if (error || size > maxBytes) return std::nullopt;
+  std::ifstream in(native, std::ios::binary);
+  if (!in) return std::nullopt;
+  // What was there when the size was read; a file that grows meanwhile is
+  // read no further.
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) return std::nullopt;
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+void ensureProjectFile(FileSystem& fs, AtomicFile& files, TextView path, std::optional<TextView> header) {
+  if (fs.exists(path)) return;
+  std::string bytes(kUtf16LeMark);
+  if (header) {
+    appendUtf16Le(bytes, *header);
+    appendUtf16Le(bytes, u'\0');
+  }
+  const Text prefix = folderPrefix(path) + u".kavrin-new-" + fileName(path);
+  Text temporary = prefix;
+  for (int i = 1; fs.exists(temporary); ++i) {
+    if (i > 100) return;
+    temporary = prefix + u"-" + fromInt(i);
+  }
+  if (!files.write(temporary, bytes)) return;
+  if (!fs.rename(temporary, path)) fs.deleteFile(temporary);
+}
+
+}  // namespace kavrin

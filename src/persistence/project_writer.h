@@ -1,0 +1,91 @@
+#pragma once
+// Two ways to make a project file: the header, section "Main", the rows'
+// Index texts as the keys of section "Index", then each row's own section
+// named by its Index text.
+//
+// Rows whose Index texts are equal (ignoring ASCII case, as the format
+// matches names) share one section: the later row's texts replace the
+// earlier one's, which is what the format itself gives; a row named like
+// "Main" or "Index" adds its keys to that section. A text that the format
+// cannot hold (one with a line end or a zero character) is left out, as a
+// failed key write is; it reads back as empty. Texts are cut to
+// kProjectTextLimit.
+//
+// ProjectWriter builds the file in memory as a document, row by row, and can
+// give it after any row. ProjectStreamWriter writes the same bytes straight
+// to the disk in two passes over the rows and holds only a buffer and a
+// hash per row; when a name repeats it falls back to the document.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "indexlist/index_item.h"
+#include "persistence/profile_document.h"
+#include "persistence/project_state.h"
+#include "platform/atomic_file.h"
+
+namespace kavrin {
+
+class ProjectWriter {
+ public:
+  // "Count" is rowCount, however many rows are added afterwards.
+  ProjectWriter(const ProjectSettings& settings, std::size_t rowCount);
+
+  // Adds the next row (its number is the count of rows added before it).
+  void addRow(const IndexItem& row);
+
+  // The file: mark FF FE, then UTF-16LE.
+  std::string bytes() const { return document_.serialize(); }
+  const ProfileDocument& document() const { return document_; }
+
+ private:
+  ProfileDocument document_;
+  std::size_t rows_ = 0;
+};
+
+// The file as ProjectWriter would give it for the same rows, written to a
+// temporary file in chunks and put in place by commit(). The rows come
+// twice, in the same order: first their Index texts (addIndex), then whole
+// (addRow). The rows of the second pass are those of the first; a save
+// that stops early feeds the rows before the stop to both, and "Count"
+// still tells rowCount.
+//
+// Cost: one hashed look-up per Index text and one pass over the bytes;
+// memory is a 512 KiB buffer and 16 bytes per row. A repeated name costs
+// what ProjectWriter does.
+class ProjectStreamWriter {
+ public:
+  ProjectStreamWriter(AtomicFile& files, TextView path, const ProjectSettings& settings, std::size_t rowCount);
+  ~ProjectStreamWriter();
+
+  void addIndex(TextView index);
+  // Rows beyond those of the first pass are left out.
+  void addRow(const IndexItem& row);
+  // False when the file could not be written; the path then keeps what it held.
+  bool commit();
+
+ private:
+  void put(TextView text);
+  void putLine(TextView key, TextView value);
+  void flushIfFull();
+  std::size_t slotOf(std::uint64_t hash) const;  // where the hash is, or the free slot for it
+  bool noteName(TextView name);                  // false when the name (or its hash) came before
+
+  AtomicFile& files_;
+  Text path_;
+  ProjectSettings settings_;
+  std::size_t rowCount_;
+  std::unique_ptr<AtomicFile::Stream> stream_;
+  std::unique_ptr<ProjectWriter> fallback_;  // once a name repeats
+  std::string buffer_;
+  std::vector<std::uint64_t> names_;  // folded-name hashes, open addressing; 0 is free
+  std::size_t usedNames_ = 0;
+  std::size_t indexes_ = 0;
+  std::size_t rows_ = 0;
+  bool indexSection_ = false;
+};
+
+}  // namespace kavrin

@@ -1,0 +1,316 @@
+#include "ui/qt/dialog_builder.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeView>
+#include <algorithm>
+#include <optional>
+
+#include "ui/qt/up_down_control.h"
+
+namespace kavrin {
+namespace {
+
+constexpr int kOkCommand = 1;
+constexpr int kCancelCommand = 2;
+constexpr int kLargeIconSide = 32;
+
+// A check or radio button that only the logic ticks: a click sends the
+// command and leaves the state as it was.
+template <class Button>
+class TickedByCode : public Button {
+ public:
+  using Button::Button;
+
+ protected:
+  void nextCheckState() override {}
+};
+
+QString qtext(const char16_t* text) { return QString::fromUtf16(text); }
+
+QPushButton* pushLike(QPushButton* button) {
+  button->setCheckable(true);
+  // A check box drawn as a button is no candidate for Enter's button.
+  button->setAutoDefault(false);
+  return button;
+}
+
+QWidget* makeButton(const ControlTemplate& c, QWidget* parent) {
+  const QString text = qtext(c.text);
+  if (c.style & kDropDownArrow) {
+    auto* arrow = new QToolButton(parent);
+    arrow->setArrowType(Qt::DownArrow);
+    return arrow;
+  }
+  auto* button = new QPushButton(text, parent);
+  if (c.style & kDefaultButton) button->setDefault(true);
+  return button;
+}
+
+QWidget* makeCheckBox(const ControlTemplate& c, QWidget* parent) {
+  const QString text = qtext(c.text);
+  if (c.style & kPushLike) return pushLike(new QPushButton(text, parent));
+  return new QCheckBox(text, parent);
+}
+
+QWidget* makeRadioButton(const ControlTemplate& c, QWidget* parent) {
+  const QString text = qtext(c.text);
+  if (c.style & kPushLike) return pushLike(new TickedByCode<QPushButton>(text, parent));
+  auto* radio = new TickedByCode<QRadioButton>(text, parent);
+  radio->setAutoExclusive(false);
+  return radio;
+}
+
+// "<a>text</a>" becomes a link the label reports when clicked; where it
+// leads is the dialog's business.
+QWidget* makeLink(const ControlTemplate& c, QWidget* parent) {
+  QString text = qtext(c.text);
+  text.replace(QStringLiteral("<a>"), QStringLiteral("<a href=\"#\">"));
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::RichText);
+  label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::Link, QColor(0, 0, 128));
+  palette.setColor(QPalette::LinkVisited, QColor(0, 0, 128));
+  label->setPalette(palette);
+  return label;
+}
+
+QFrame* makeFrame(QFrame::Shape shape, QWidget* parent) {
+  auto* frame = new QFrame(parent);
+  frame->setFrameShape(shape);
+  frame->setFrameShadow(QFrame::Sunken);
+  frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return frame;
+}
+
+QWidget* makeStandard(const ControlTemplate& c, QWidget* parent, QWidget* previous) {
+  switch (c.kind) {
+    case ControlKind::Label: {
+      auto* label = new QLabel(qtext(c.text), parent);
+      label->setTextFormat(Qt::PlainText);
+      return label;
+    }
+    case ControlKind::Link:
+      return makeLink(c, parent);
+    case ControlKind::Edit: {
+      auto* edit = new QLineEdit(parent);
+      edit->setReadOnly(c.style & kReadOnly);
+      return edit;
+    }
+    case ControlKind::PushButton:
+      return makeButton(c, parent);
+    case ControlKind::CheckBox:
+      return makeCheckBox(c, parent);
+    case ControlKind::RadioButton:
+      return makeRadioButton(c, parent);
+    case ControlKind::GroupBox:
+      return new QGroupBox(qtext(c.text), parent);
+    case ControlKind::EtchedLine:
+      return makeFrame(c.w < c.h ? QFrame::VLine : QFrame::HLine, parent);
+    case ControlKind::EtchedFrame:
+      return makeFrame(QFrame::Box, parent);
+    case ControlKind::SunkenFrame:
+      return makeFrame(QFrame::Panel, parent);
+    case ControlKind::ProgressBar: {
+      auto* bar = new QProgressBar(parent);
+      bar->setTextVisible(false);
+      bar->setValue(0);
+      return bar;
+    }
+    case ControlKind::UpDown: {
+      auto* upDown = new UpDownControl(parent);
+      upDown->setBuddy(qobject_cast<QLineEdit*>(previous));
+      return upDown;
+    }
+    case ControlKind::TreeView: {
+      auto* tree = new QTreeView(parent);
+      tree->setHeaderHidden(true);
+      return tree;
+    }
+    case ControlKind::ListView: {
+      auto* table = new QTableView(parent);
+      table->setSelectionBehavior(QAbstractItemView::SelectRows);
+      return table;
+    }
+  }
+  return new QWidget(parent);
+}
+
+// The text a control shows beside its check mark or alone, and the room the
+// mark takes; none for controls whose text is not shown that way.
+std::optional<std::pair<QString, bool>> besideText(const ControlTemplate& c) {
+  QString text = qtext(c.text);
+  switch (c.kind) {
+    case ControlKind::Label:
+      return std::pair{text, false};
+    case ControlKind::Link:
+      return std::pair{text.remove(QStringLiteral("<a>")).remove(QStringLiteral("</a>")), false};
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+      if (c.style & kPushLike) return std::nullopt;
+      return std::pair{text, true};
+    default:
+      return std::nullopt;
+  }
+}
+
+// Dialog units of the dialog's font, widened where a font's letters are
+// narrow for its words, so that every label of the template shows whole.
+DialogUnits unitsFor(const DialogTemplate& dialog, const QWidget& widget) {
+  const QFontMetrics metrics(widget.font());
+  const QStyle& style = *widget.style();
+  const int mark = std::max(style.pixelMetric(QStyle::PM_IndicatorWidth),
+                            style.pixelMetric(QStyle::PM_ExclusiveIndicatorWidth)) +
+                   std::max(style.pixelMetric(QStyle::PM_CheckBoxLabelSpacing),
+                            style.pixelMetric(QStyle::PM_RadioButtonLabelSpacing));
+  double baseX = DialogUnits::letterAverage(widget.font());
+  for (const ControlTemplate& c : dialog.controls) {
+    if (const auto shown = besideText(c)) {
+      const int needed = metrics.horizontalAdvance(shown->first) + (shown->second ? mark : 0);
+      // One pixel more than needed, as converting the edges may lose one.
+      baseX = std::max(baseX, (needed + 1) * 4.0 / c.w);
+    }
+  }
+  return DialogUnits(baseX, metrics.height());
+}
+
+// Group boxes and frames stay behind the controls drawn over them.
+bool isBackground(ControlKind kind) {
+  return kind == ControlKind::GroupBox || kind == ControlKind::EtchedFrame ||
+         kind == ControlKind::SunkenFrame;
+}
+
+}  // namespace
+
+TemplateDialog::TemplateDialog(const DialogTemplate& dialog, QWidget* parent,
+                               const std::map<int, ControlMaker>& makers)
+    : QDialog(parent), template_(dialog), units_(unitsFor(dialog, *this)) {
+  QWidget* previous = nullptr;
+  for (const ControlTemplate& c : template_.controls) {
+    const auto maker = makers.find(c.number);
+    QWidget* widget = maker != makers.end() ? maker->second(this) : makeStandard(c, this, previous);
+    widget->setGeometry(units_.rect(c));
+    if (c.number != kNoNumber) controls_[c.number] = widget;
+    if (c.text[0] != u'\0') widget->setAccessibleName(qtext(c.text));
+    if (isBackground(c.kind)) widget->lower();
+    if (c.style & kDefaultButton) hasDefaultButton_ = true;
+    if (c.style & kTabStop) {
+      widget->setFocusPolicy(Qt::StrongFocus);
+      tabStops_.push_back(widget);
+    } else if (widget->focusPolicy() != Qt::NoFocus) {
+      widget->setFocusPolicy(Qt::ClickFocus);
+    }
+    layout_.add(widget, c.anchors);
+    connectCommand(c, widget);
+    previous = widget;
+  }
+  setWindowTitle(qtext(template_.caption));
+  setWindowStyle();
+  setUpFocus();
+}
+
+QWidget* TemplateDialog::control(int number) const {
+  const auto found = controls_.find(number);
+  return found != controls_.end() ? found->second : nullptr;
+}
+
+void TemplateDialog::connectCommand(const ControlTemplate& c, QWidget* widget) {
+  const int number = c.number;
+  if (number == kNoNumber) return;
+  const auto send = [this, number] { emit command(number); };
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    connect(button, &QAbstractButton::clicked, this, send);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    if (c.style & kCommandOnChange) connect(edit, &QLineEdit::textChanged, this, send);
+  } else if (auto* upDown = qobject_cast<UpDownControl*>(widget)) {
+    connect(upDown, &UpDownControl::stepped, this, send);
+  } else if (auto* label = qobject_cast<QLabel*>(widget); label && c.kind == ControlKind::Link) {
+    connect(label, &QLabel::linkActivated, this, send);
+  }
+}
+
+void TemplateDialog::setUpFocus() {
+  for (std::size_t i = 1; i < tabStops_.size(); ++i) setTabOrder(tabStops_[i - 1], tabStops_[i]);
+  if (!tabStops_.empty()) tabStops_.front()->setFocus();
+}
+
+void TemplateDialog::setWindowStyle() {
+  Qt::WindowFlags flags = Qt::Dialog;
+  if (template_.style & kResizable) {
+    flags = Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+  } else if (template_.style & kCaption) {
+    flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  } else {
+    flags |= Qt::FramelessWindowHint;
+  }
+  if (template_.style & kTopmost) flags |= Qt::WindowStaysOnTopHint;
+  setWindowFlags(flags);
+
+  const QSize client = units_.size(template_.w, template_.h);
+  layout_.setFirstSize(client);
+  if (template_.style & kResizable) {
+    resize(client);
+    setMinimumSize(client);
+    setSizeGripEnabled(true);  // Qt hides it while the window is maximised
+  } else {
+    setFixedSize(client);
+  }
+}
+
+int TemplateDialog::iconSide(ButtonIcon icon) const {
+  switch (icon) {
+    case ButtonIcon::Small:
+      return style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    case ButtonIcon::CaptionSize:
+      return style()->pixelMetric(QStyle::PM_TitleBarButtonSize, nullptr, this);
+    case ButtonIcon::Large:
+      return kLargeIconSide;
+    case ButtonIcon::None:
+      break;
+  }
+  return 0;
+}
+
+void TemplateDialog::setIcon(int number, const QIcon& icon) {
+  const ControlTemplate* c = template_.find(number);
+  auto* button = qobject_cast<QAbstractButton*>(control(number));
+  if (!c || !button || c->icon == ButtonIcon::None) return;
+  const int side = iconSide(c->icon);
+  button->setIcon(icon);
+  button->setIconSize(QSize(side, side));
+  button->setText(icon.isNull() ? qtext(c->text) : QString());
+}
+
+void TemplateDialog::setIcons(const std::map<int, QIcon>& icons) {
+  for (const auto& [number, icon] : icons) setIcon(number, icon);
+}
+
+void TemplateDialog::reject() { emit command(kCancelCommand); }
+
+void TemplateDialog::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && !hasDefaultButton_) {
+    emit command(kOkCommand);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TemplateDialog::resizeEvent(QResizeEvent* event) {
+  setUpdatesEnabled(false);
+  layout_.apply(event->size());
+  setUpdatesEnabled(true);
+  QDialog::resizeEvent(event);
+}
+
+}  // namespace kavrin

@@ -1,0 +1,198 @@
+#include "ui/qt/list_table_view.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace kavrin {
+
+namespace {
+
+// Runs with flag set, restoring what it was.
+template <class Work>
+void flagged(bool& flag, Work work) {
+  const bool was = std::exchange(flag, true);
+  work();
+  flag = was;
+}
+
+// The rows the ranges cover, merged into ascending disjoint intervals.
+std::vector<std::pair<int, int>> rowIntervals(const QItemSelection& ranges) {
+  std::vector<std::pair<int, int>> rows;
+  for (const QItemSelectionRange& range : ranges)
+    if (range.isValid()) rows.emplace_back(range.top(), range.bottom());
+  std::sort(rows.begin(), rows.end());
+  std::vector<std::pair<int, int>> merged;
+  for (const auto& interval : rows) {
+    if (!merged.empty() && interval.first <= merged.back().second + 1)
+      merged.back().second = std::max(merged.back().second, interval.second);
+    else
+      merged.push_back(interval);
+  }
+  return merged;
+}
+
+}  // namespace
+
+ListTableView::ListTableView(QAbstractItemModel& model, const int* columnWidths, int columns, QWidget* parent)
+    : QTableView(parent) {
+  watchModel(model);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setShowGrid(false);
+  setWordWrap(false);
+  setCornerButtonEnabled(false);
+  verticalHeader()->hide();
+  // Uniform rows: the view never measures a million rows one by one.
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  const int rowHeight = fontMetrics().height() + 4;
+  verticalHeader()->setMinimumSectionSize(rowHeight);
+  verticalHeader()->setDefaultSectionSize(rowHeight);
+  horizontalHeader()->setSectionsClickable(true);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  horizontalHeader()->setStretchLastSection(false);
+  for (int c = 0; c < columns; ++c) setColumnWidth(c, columnWidths[c]);
+
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    sortRows(column);
+    QApplication::restoreOverrideCursor();
+  });
+}
+
+// The about-to signals are connected before the selection model exists, so
+// that this view hears them first: before a reorder its selection is dropped
+// (the core's flags bring it back afterwards) instead of being carried over
+// as one persistent index per selected row. The done signals are connected
+// after it, so that the selection model has settled when they come.
+void ListTableView::watchModel(QAbstractItemModel& model) {
+  const auto begin = [this] { changing_ = true; };
+  connect(&model, &QAbstractItemModel::rowsAboutToBeInserted, this, begin);
+  connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin);
+  connect(&model, &QAbstractItemModel::modelAboutToBeReset, this, begin);
+  connect(&model, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] {
+    changing_ = true;
+    flagged(showing_, [this] { selectionModel()->clearSelection(); });
+  });
+
+  setModel(&model);
+
+  connect(&model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+    changing_ = false;
+    showSelection(first, last);
+    scheduleMarkedRow();
+  });
+  connect(&model, &QAbstractItemModel::rowsRemoved, this, [this] {
+    changing_ = false;
+    scheduleMarkedRow();
+  });
+  const auto whole = [this] {
+    changing_ = false;
+    showAllSelection();
+    scheduleMarkedRow();
+  };
+  connect(&model, &QAbstractItemModel::modelReset, this, whole);
+  connect(&model, &QAbstractItemModel::layoutChanged, this, whole);
+  connect(&model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+    if (pushing_) return;
+    showSelection(from.row(), to.row());
+    scheduleMarkedRow();
+  });
+}
+
+void ListTableView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+  QTableView::selectionChanged(selected, deselected);
+  if (showing_ || changing_) return;
+  flagged(pushing_, [&] {
+    pushSelection(deselected, false);
+    pushSelection(selected, true);
+  });
+}
+
+void ListTableView::pushSelection(const QItemSelection& ranges, bool selected) {
+  for (const auto& [first, last] : rowIntervals(ranges))
+    selectRows(static_cast<std::size_t>(first), static_cast<std::size_t>(last), selected);
+}
+
+// Selected runs of first..last become one range each.
+void ListTableView::showSelection(int first, int last) {
+  const int columns = model()->columnCount();
+  if (first < 0 || last < first || columns == 0) return;
+  QItemSelection wanted;
+  int runStart = -1;
+  for (int row = first; row <= last + 1; ++row) {
+    const bool on = row <= last && rowSelected(static_cast<std::size_t>(row));
+    if (on && runStart < 0) runStart = row;
+    if (!on && runStart >= 0) {
+      wanted.select(model()->index(runStart, 0), model()->index(row - 1, columns - 1));
+      runStart = -1;
+    }
+  }
+  flagged(showing_, [&] {
+    selectionModel()->select(QItemSelection(model()->index(first, 0), model()->index(last, columns - 1)),
+                             QItemSelectionModel::Deselect);
+    if (!wanted.isEmpty()) selectionModel()->select(wanted, QItemSelectionModel::Select);
+  });
+}
+
+void ListTableView::showAllSelection() { showSelection(0, model()->rowCount() - 1); }
+
+void ListTableView::scheduleMarkedRow() {
+  if (markScheduled_) return;
+  markScheduled_ = true;
+  QTimer::singleShot(0, this, [this] {
+    markScheduled_ = false;
+    showMarkedRow();
+  });
+}
+
+void ListTableView::showMarkedRow() {
+  const std::optional<std::size_t> marked = markedRow();
+  const int rows = model()->rowCount();
+  const int wanted = marked && *marked < static_cast<std::size_t>(rows) ? static_cast<int>(*marked) : -1;
+  if (currentIndex().row() == wanted) return;
+  const QModelIndex target = wanted < 0 ? QModelIndex() : model()->index(wanted, std::max(currentIndex().column(), 0));
+  flagged(showing_, [&] { selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate); });
+}
+
+void ListTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  if (showing_ || changing_ || current.row() == previous.row()) return;
+  setMarkedRow(current.isValid() ? std::optional<std::size_t>(static_cast<std::size_t>(current.row()))
+                                 : std::nullopt);
+}
+
+// A press on the current row marks it again: the core may have dropped the
+// mark since (a move, a removal) before the view caught up.
+void ListTableView::mousePressEvent(QMouseEvent* event) {
+  QTableView::mousePressEvent(event);
+  const QModelIndex pressed = indexAt(event->position().toPoint());
+  if (pressed.isValid()) setMarkedRow(static_cast<std::size_t>(pressed.row()));
+}
+
+void ListTableView::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTableView::mouseDoubleClickEvent(event);
+  emit rowDoubleClicked(indexAt(event->position().toPoint()).row());
+}
+
+void ListTableView::contextMenuEvent(QContextMenuEvent* event) {
+  const bool hitRow = event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()).isValid()
+                                                                  : markedRow().has_value();
+  emit contextMenuRequested(hitRow);
+  event->accept();
+}
+
+// Taking the focus gives Qt's table a current row of its own choosing; that
+// is no row the user picked.
+void ListTableView::focusInEvent(QFocusEvent* event) {
+  flagged(showing_, [&] { QTableView::focusInEvent(event); });
+}
+
+}  // namespace kavrin

@@ -1,0 +1,114 @@
+// The streamed save against the document writer: for the same rows both must
+// give the same bytes, repeated and unwritable names included.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "persistence/project_writer.h"
+#include "platform/posix/posix_atomic_file.h"
+#include "platform/posix_temp_folder.h"
+
+namespace kavrin::testing {
+namespace {
+
+IndexItem item(Text index, Text oldName, Text preview = u"P", Text result = u"OK", Text source = u"/f/s") {
+  return {std::move(index), std::move(oldName), std::move(preview), std::move(result), std::move(source)};
+}
+
+ProjectSettings settings() {
+  ProjectSettings s;
+  s.CurrentPath = u"/home/ana/Fotos";
+  s.Destination = u"bad\r\nvalue";  // left out of "Main"
+  s.naming.Format = u"IMAGE/i";
+  s.naming.Step = 3;
+  return s;
+}
+
+std::string documentBytes(std::size_t count, const std::vector<IndexItem>& rows) {
+  ProjectWriter writer(settings(), count);
+  for (const IndexItem& row : rows) writer.addRow(row);
+  return writer.bytes();
+}
+
+class ProjectStreamTest : public ::testing::Test {
+ protected:
+  // The first `taken` rows go through the first pass, as in a save cancelled
+  // there; the second pass is offered every row.
+  bool stream(std::size_t count, const std::vector<IndexItem>& rows, std::size_t taken) {
+    ProjectStreamWriter writer(files, folder.path("p.kvn"), settings(), count);
+    for (std::size_t i = 0; i < taken; ++i) writer.addIndex(rows[i].Index);
+    for (const IndexItem& row : rows) writer.addRow(row);
+    return writer.commit();
+  }
+  std::string streamed(const std::vector<IndexItem>& rows) {
+    EXPECT_TRUE(stream(rows.size(), rows, rows.size()));
+    return readFile(folder.native("p.kvn"));
+  }
+
+  TempFolder folder;
+  PosixAtomicFile files;
+};
+
+TEST_F(ProjectStreamTest, WritesWhatTheDocumentWriterWrites) {
+  const Text long300(300, u'q');
+  const Text zero(1, u'\0');
+  std::vector<IndexItem> many;  // several chunks of the buffer
+  for (int i = 0; i < 2000; ++i) many.push_back(item(fromInt(i), Text(259, u'o'), long300, u"", Text(200, u's')));
+  struct Case {
+    const char* name;
+    std::vector<IndexItem> rows;
+  };
+  const Case cases[] = {
+      {"no rows", {}},
+      {"distinct rows", {item(u"001", u"a=b.jpg", u"[x]", u"", u"/f/;a"), item(u"", u"empty index"),
+                         item(u"\u00E4", u"not folded"), item(u"\u00C4", u"not folded either")}},
+      {"many rows", many},
+      {"repeated index", {item(u"7", u"a"), item(u"x", u"b"), item(u"7", u"c")}},
+      {"repeated ignoring case", {item(u"ab", u"a"), item(u"AB", u"b")}},
+      {"repeated after the cut", {item(long300 + u"1", u"a"), item(long300 + u"2", u"b")}},
+      {"named like a section of the file", {item(u"1", u"a"), item(u"main", u"b"), item(u"INDEX", u"c")}},
+      {"unwritable index first", {item(u"a\nb", u"a"), item(u"2", u"b")}},
+      {"unwritable values",
+       {item(u"1", u"a\r", u"p" + zero + u"q"), item(u"2", u"\n", u"\r", zero, u"\n"), item(u"3", u"c")}},
+      {"unwritable repeated index", {item(u"x\r", u"a"), item(u"x\r", u"b"), item(u"3", u"c")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(streamed(c.rows), documentBytes(c.rows.size(), c.rows));
+  }
+}
+
+// A save stopped part way keeps the rows before the stop and the announced
+// "Count", whichever path the rows take.
+TEST_F(ProjectStreamTest, StoppedSaveKeepsTheRowsBeforeTheStop) {
+  const std::vector<IndexItem> distinct = {item(u"1", u"a"), item(u"2", u"b"), item(u"3", u"c")};
+  const std::vector<IndexItem> repeated = {item(u"1", u"a"), item(u"1", u"b"), item(u"3", u"c")};
+  for (const auto& rows : {distinct, repeated}) {
+    ASSERT_TRUE(stream(3, rows, 2));
+    EXPECT_EQ(readFile(folder.native("p.kvn")), documentBytes(3, {rows[0], rows[1]}));
+  }
+  // More rows than announced: "Count" stays as announced.
+  std::vector<IndexItem> more;
+  for (int i = 0; i < 40; ++i) more.push_back(item(fromInt(i), u"n"));
+  ASSERT_TRUE(stream(1, more, more.size()));
+  EXPECT_EQ(readFile(folder.native("p.kvn")), documentBytes(1, more));
+}
+
+TEST_F(ProjectStreamTest, FailedWriteKeepsTheOldFile) {
+  writeFile(folder.native("p.kvn"), "old");
+  const std::vector<IndexItem> rows = {item(u"1", Text(259, u'o'))};
+  {
+    FileSizeLimit limit(64);
+    EXPECT_FALSE(stream(1, rows, 1));
+  }
+  EXPECT_EQ(readFile(folder.native("p.kvn")), "old");
+  ProjectStreamWriter nowhere(files, folder.path("missing/p.kvn"), settings(), 1);
+  nowhere.addIndex(u"1");
+  nowhere.addRow(rows[0]);
+  EXPECT_FALSE(nowhere.commit());
+}
+
+}  // namespace
+}  // namespace kavrin::testing

@@ -1,0 +1,130 @@
+// "Delete Selected Sources" end to end: the main dialog over the scripted
+// kit, the real desktop services and the freedesktop trash in a fresh HOME.
+
+#include <algorithm>
+#include <filesystem>
+
+#include "browse/scoped_variable.h"
+#include "platform/qt/qt_shell_services.h"
+#include "ui/main_dlg_fixture.h"
+#include "ui/popup_menus.h"
+
+namespace kavrin::testing {
+namespace {
+
+class DeleteSourcesTest : public MainDlgTest {
+ protected:
+  DeleteSourcesTest() {
+    dlg.shell = &shell;
+    dlg.buildDriveList(true);
+    dlg.onCommand(kFilesRadio);
+    kit.control(kCurrentPathEdit).text = folder.path();
+    dlg.onCommand(kGoButton);
+  }
+
+  void select(std::initializer_list<std::size_t> rows) {
+    for (std::size_t row : rows) dlg.indexList.setSelected(row, true);
+    dlg.indexList.setMarkedRow(*rows.begin());
+  }
+  std::vector<std::string> rowNames() const {
+    std::vector<std::string> names;
+    for (const IndexItem& row : dlg.indexList.rows()) names.push_back(toUtf8(row.OldName));
+    return names;
+  }
+  std::vector<std::string> listed() const {
+    std::vector<std::string> names;
+    for (const SourceEntry& entry : dlg.sourceList.entries()) names.push_back(toUtf8(entry.FileName));
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  bool inTrash(const std::string& name) const { return entryExists(trash.native("Trash/files/" + name)); }
+
+  TempFolder home;
+  TempFolder trash;
+  ScopedVariable homeVariable{"HOME", home.native()};
+  ScopedVariable dataVariable{"XDG_DATA_HOME", trash.native()};
+  QtShellServices shell{fs, QDBusConnection(QStringLiteral("kavrin-no-bus"))};
+};
+
+struct DeleteCase {
+  const char* name;
+  MessageAnswer answer;
+  const char* vanished;  // a selected source removed before the command, or null
+  std::vector<std::string> rowsLeft;
+  std::vector<std::string> trashed;
+  std::vector<MessageIcon> messages;
+};
+
+TEST_F(DeleteSourcesTest, SelectedSourcesGoToTheTrashAfterOurQuestionAndOnlyTheirRowsLeave) {
+  const DeleteCase cases[] = {
+      {"yes", MessageAnswer::Yes, nullptr, {"b"}, {"a", "c"}, {MessageIcon::Question}},
+      {"no", MessageAnswer::No, nullptr, {"a", "b", "c"}, {}, {MessageIcon::Question}},
+      {"vanished", MessageAnswer::Yes, "a", {"a", "b"}, {"c"}, {MessageIcon::Question, MessageIcon::Warning}},
+  };
+  for (const DeleteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    dlg.indexList.clearAll();
+    for (const char* name : {"a", "b", "c"}) std::filesystem::remove(folder.native(name));
+    std::filesystem::remove_all(trash.native("Trash"));
+    kit.messages.clear();
+    addFiles({"a", "b", "c"});
+    dlg.refreshCurrent();
+    select({0, 2});
+    if (c.vanished) std::filesystem::remove(folder.native(c.vanished));
+    kit.answerNext(c.answer);
+
+    command(kMenuDeleteSelectedSources);
+    ASSERT_EQ(kit.messages.size(), c.messages.size());
+    for (std::size_t i = 0; i < c.messages.size(); ++i) {
+      EXPECT_EQ(kit.messages[i].icon, c.messages[i]);
+      EXPECT_EQ(kit.messages[i].caption, u"Kavrin");
+    }
+    EXPECT_EQ(kit.messages[0].text, u"Are you sure you want to move the sources of the 2 selected items to the trash?");
+    EXPECT_EQ(rowNames(), c.rowsLeft);
+    std::vector<std::string> shown;
+    for (const char* name : {"a", "b", "c"}) {
+      const bool trashed = std::find(c.trashed.begin(), c.trashed.end(), name) != c.trashed.end();
+      EXPECT_EQ(inTrash(name), trashed) << name;
+      if (trashed) {
+        EXPECT_FALSE(has(name)) << name;
+      }
+      if (has(name)) shown.push_back(name);
+    }
+    EXPECT_EQ(listed(), shown);
+    EXPECT_FALSE(kit.waitCursor);
+    EXPECT_EQ(kit.control(kProgressBar).progressPosition, 0);
+  }
+}
+
+// After a rename in place the sources carry their new names: the undo is
+// given up first (or the command stops), and the renamed files go.
+TEST_F(DeleteSourcesTest, AnAvailableUndoIsGivenUpFirstAndTheRenamedFilesGo) {
+  addFiles({"a", "b"});
+  dlg.indexList.editRows(0, 1, [](IndexItem& row) { row.Preview = u"new-" + row.OldName; });
+  std::filesystem::rename(folder.native("a"), folder.native("new-a"));
+  std::filesystem::rename(folder.native("b"), folder.native("new-b"));
+  dlg.indexList.setUndoAvailable(true);
+  kit.control(kUndoButton).enabled = true;
+  select({0});
+
+  kit.answerNext(MessageAnswer::No);
+  command(kMenuDeleteSelectedSources);
+  EXPECT_EQ(kit.messages.size(), 1u);  // only the undo question
+  EXPECT_TRUE(dlg.indexList.undoAvailable());
+  EXPECT_TRUE(has("new-a"));
+  EXPECT_EQ(dlg.indexList.size(), 2u);
+
+  kit.answerNext(MessageAnswer::Yes);
+  kit.answerNext(MessageAnswer::Yes);
+  command(kMenuDeleteSelectedSources);
+  EXPECT_EQ(kit.messages.back().text, u"Are you sure you want to move the source of the selected item to the trash?");
+  EXPECT_TRUE(inTrash("new-a"));
+  EXPECT_TRUE(has("new-b"));
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"new-b"}));
+  EXPECT_FALSE(dlg.indexList.undoAvailable());
+  EXPECT_FALSE(kit.control(kUndoButton).enabled);
+  EXPECT_FALSE(dlg.indexList.markedRow());
+}
+
+}  // namespace
+}  // namespace kavrin::testing
