@@ -2,23 +2,33 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
+#include <memory>
 
 #include "persistence/profile_text.h"
 
 namespace kavrin {
 namespace {
 
-// Large enough that the writes cost little beside the formatting, small
-// enough to stay in the cache.
+// The buffer's first size: some thousand rows of ordinary paths.
 constexpr std::size_t kChunkBytes = 512u << 10;
-// Room for the longest row line, so that filling a chunk never reallocates.
-constexpr std::size_t kLineRoom = 4u << 10;
 
 TextView limited(TextView text) { return text.substr(0, kProjectTextLimit); }
 
+bool isLineEnd(char16_t c) { return c == u'\r' || c == u'\n' || c == u'\0'; }
+
+// Whether the text holds no line end and no zero character. Four units at a
+// time, the sum trick finds any unit below 14; only then is it looked at
+// unit by unit (the trick may flag a unit above a small one, never miss one).
 bool writable(TextView text) {
-  return std::none_of(text.begin(), text.end(), [](char16_t c) { return c == u'\r' || c == u'\n' || c == u'\0'; });
+  std::size_t i = 0;
+  for (; i + 4 <= text.size(); i += 4) {
+    std::uint64_t units;
+    std::memcpy(&units, text.data() + i, sizeof units);
+    if (((units - 0x000E000E000E000Eull) & ~units & 0x8000800080008000ull) != 0) break;
+  }
+  return std::none_of(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), isLineEnd);
 }
 
 // The header and section "Main": small, so both writers take them from a
@@ -64,6 +74,10 @@ std::uint64_t foldedHash(TextView name) {
   return h == 0 ? 1 : h;
 }
 
+// Slots for that many names, at most two thirds full: a few probes in
+// neighbouring slots, and less memory to fault in than a power of two.
+std::size_t tableSize(std::size_t names) { return names + names / 2 + 16; }
+
 // The row's number as its "Index" key, without a heap text.
 TextView decimal(std::size_t value, char16_t (&digits)[24]) {
   char16_t* end = digits + 24;
@@ -90,8 +104,7 @@ void ProjectWriter::addRow(const IndexItem& row) {
 ProjectStreamWriter::ProjectStreamWriter(AtomicFile& files, TextView path, const ProjectSettings& settings,
                                          std::size_t rowCount)
     : files_(files), path_(path), settings_(settings), rowCount_(rowCount), stream_(files.begin(path)) {
-  buffer_.reserve(kChunkBytes + kLineRoom);
-  names_.assign(std::bit_ceil(2 * rowCount + 8), 0);
+  names_.assign(tableSize(rowCount), 0);
   noteName(kMainSection);
   noteName(kIndexSection);
   const std::string main = mainDocument(settings, rowCount).serialize();
@@ -100,47 +113,91 @@ ProjectStreamWriter::ProjectStreamWriter(AtomicFile& files, TextView path, const
 
 ProjectStreamWriter::~ProjectStreamWriter() = default;
 
-void ProjectStreamWriter::put(TextView text) {
+char* ProjectStreamWriter::room(std::size_t bytes) {
+  if (used_ + bytes > capacity_) {
+    const std::size_t capacity = std::max({kChunkBytes, 2 * capacity_, used_ + bytes});
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    if (used_ != 0) std::memcpy(grown.get(), buffer_.get(), used_);
+    buffer_ = std::move(grown);
+    capacity_ = capacity;
+  }
+  return buffer_.get() + used_;
+}
+
+// Copies without a check per piece: room() was asked for the whole line.
+void ProjectStreamWriter::put(char*& at, TextView text) {
   if constexpr (std::endian::native == std::endian::little) {
-    buffer_.append(reinterpret_cast<const char*>(text.data()), 2 * text.size());
+    std::memcpy(at, text.data(), 2 * text.size());
+    at += 2 * text.size();
   } else {
-    appendUtf16Le(buffer_, text);
+    for (const char16_t c : text) {
+      *at++ = static_cast<char>(c & 0xFF);
+      *at++ = static_cast<char>(c >> 8);
+    }
   }
 }
 
-void ProjectStreamWriter::putLine(TextView key, TextView value) {
-  put(key);
-  put(u"=");
-  put(value);
-  put(u"\r\n");
+void ProjectStreamWriter::putLine(char*& at, TextView key, TextView value) {
+  put(at, key);
+  put(at, u"=");
+  put(at, value);
+  put(at, u"\r\n");
 }
 
-void ProjectStreamWriter::flushIfFull() {
-  if (buffer_.size() < kChunkBytes) return;
-  if (stream_) stream_->append(buffer_);
-  buffer_.clear();
+void ProjectStreamWriter::flush() {
+  if (used_ == 0) return;
+  if (stream_) stream_->append({buffer_.get(), used_});
+  used_ = 0;
+}
+
+std::size_t ProjectStreamWriter::homeOf(std::uint64_t hash) const {
+  return static_cast<std::size_t>(((hash >> 32) * names_.size()) >> 32);
 }
 
 std::size_t ProjectStreamWriter::slotOf(std::uint64_t hash) const {
-  const std::size_t mask = names_.size() - 1;
-  std::size_t at = hash & mask;
-  while (names_[at] != 0 && names_[at] != hash) at = (at + 1) & mask;
+  std::size_t at = homeOf(hash);
+  while (names_[at] != 0 && names_[at] != hash)
+    if (++at == names_.size()) at = 0;
   return at;
 }
 
-bool ProjectStreamWriter::noteName(TextView name) {
-  if (2 * (usedNames_ + 1) > names_.size()) {  // more rows than announced
-    std::vector<std::uint64_t> old(2 * names_.size(), 0);
-    old.swap(names_);
-    for (const std::uint64_t hash : old)
-      if (hash != 0) names_[slotOf(hash)] = hash;
-  }
+// A name's slot is far away in a large table: its hash waits in a short queue
+// while the slot is fetched, and the look-ups of the queue overlap.
+void ProjectStreamWriter::noteName(TextView name) {
   const std::uint64_t hash = foldedHash(name);
-  const std::size_t at = slotOf(hash);
-  if (names_[at] == hash) return false;
-  names_[at] = hash;
-  ++usedNames_;
-  return true;
+  __builtin_prefetch(&names_[homeOf(hash)]);
+  settleNames(kAhead - 1);
+  pending_[pendingCount_++] = hash;
+}
+
+void ProjectStreamWriter::settleNames(std::size_t keep) {
+  if (pendingCount_ <= keep) return;
+  const std::size_t settled = pendingCount_ - keep;
+  for (std::size_t i = 0; i < settled && !fallback_; ++i) {
+    if (3 * (usedNames_ + 1) > 2 * names_.size()) {  // more rows than announced
+      std::vector<std::uint64_t> old(tableSize(2 * usedNames_), 0);
+      old.swap(names_);
+      for (const std::uint64_t hash : old)
+        if (hash != 0) names_[slotOf(hash)] = hash;
+    }
+    const std::size_t at = slotOf(pending_[i]);
+    if (names_[at] == pending_[i]) {
+      fallBack();
+    } else {
+      names_[at] = pending_[i];
+      ++usedNames_;
+    }
+  }
+  std::copy(pending_ + settled, pending_ + pendingCount_, pending_);
+  pendingCount_ = keep;
+}
+
+// The document gives a repeated name its meaning; the second pass feeds it.
+void ProjectStreamWriter::fallBack() {
+  stream_.reset();
+  buffer_.reset();
+  used_ = capacity_ = 0;
+  fallback_ = std::make_unique<ProjectWriter>(settings_, rowCount_);
 }
 
 void ProjectStreamWriter::addIndex(TextView fullIndex) {
@@ -148,23 +205,20 @@ void ProjectStreamWriter::addIndex(TextView fullIndex) {
   if (fallback_) return;
   const TextView index = limited(fullIndex);
   if (!writable(index)) return;  // neither its key nor its section can be written
-  if (!noteName(index)) {
-    // The document gives a repeated name its meaning; the second pass feeds it.
-    stream_.reset();
-    buffer_ = std::string();
-    fallback_ = std::make_unique<ProjectWriter>(settings_, rowCount_);
-    return;
-  }
+  noteName(index);
+  if (fallback_) return;
+  char* at = room(2 * (index.size() + 40));
   if (!indexSection_) {
-    put(u"[Index]\r\n");
+    put(at, u"[Index]\r\n");
     indexSection_ = true;
   }
   char16_t digits[24];
-  putLine(decimal(number, digits), index);
-  flushIfFull();
+  putLine(at, decimal(number, digits), index);
+  used_ = static_cast<std::size_t>(at - buffer_.get());
 }
 
 void ProjectStreamWriter::addRow(const IndexItem& row) {
+  settleNames(0);
   if (rows_ == indexes_) return;
   ++rows_;
   if (fallback_) {
@@ -176,19 +230,20 @@ void ProjectStreamWriter::addRow(const IndexItem& row) {
                              limited(row.SourcePath)};
   // A section appears with its first key that can be written.
   if (!writable(index) || std::none_of(std::begin(values), std::end(values), writable)) return;
-  put(u"[");
-  put(index);
-  put(u"]\r\n");
+  char* at = room(2 * (5 * kProjectTextLimit + 64));
+  put(at, u"[");
+  put(at, index);
+  put(at, u"]\r\n");
   for (std::size_t i = 0; i < kRowKeys.size(); ++i)
-    if (writable(values[i])) putLine(kRowKeys[i], values[i]);
-  flushIfFull();
+    if (writable(values[i])) putLine(at, kRowKeys[i], values[i]);
+  used_ = static_cast<std::size_t>(at - buffer_.get());
 }
 
 bool ProjectStreamWriter::commit() {
+  settleNames(0);
   if (fallback_) return files_.write(path_, fallback_->bytes());
   if (!stream_) return false;
-  if (!buffer_.empty()) stream_->append(buffer_);
-  buffer_.clear();
+  flush();
   return stream_->commit();
 }
 

@@ -47,15 +47,20 @@ class ProjectWriter {
 };
 
 // The file as ProjectWriter would give it for the same rows, written to a
-// temporary file in chunks and put in place by commit(). The rows come
+// temporary file piece by piece and put in place by commit(). The rows come
 // twice, in the same order: first their Index texts (addIndex), then whole
 // (addRow). The rows of the second pass are those of the first; a save
 // that stops early feeds the rows before the stop to both, and "Count"
 // still tells rowCount.
 //
-// Cost: one hashed look-up per Index text and one pass over the bytes;
-// memory is a 512 KiB buffer and 16 bytes per row. A repeated name costs
-// what ProjectWriter does.
+// addIndex and addRow only format into a buffer and never wait for the
+// disk, so they may run on a thread that must not (the rows may be read
+// where they live, without copies); flush() writes what they buffered.
+// Call it every few thousand rows so the buffer stays small.
+//
+// Cost: one hashed look-up per Index text and one copy of each byte; memory
+// is the buffer and 16 bytes per row. A repeated name costs what
+// ProjectWriter does.
 class ProjectStreamWriter {
  public:
   ProjectStreamWriter(AtomicFile& files, TextView path, const ProjectSettings& settings, std::size_t rowCount);
@@ -64,15 +69,22 @@ class ProjectStreamWriter {
   void addIndex(TextView index);
   // Rows beyond those of the first pass are left out.
   void addRow(const IndexItem& row);
-  // False when the file could not be written; the path then keeps what it held.
+  void flush();
+  // Flushes; false when the file could not be written, and the path then
+  // keeps what it held.
   bool commit();
 
  private:
-  void put(TextView text);
-  void putLine(TextView key, TextView value);
-  void flushIfFull();
+  static constexpr std::size_t kAhead = 16;  // hashes in flight while their slots load
+
+  char* room(std::size_t bytes);  // where the next bytes go; the buffer grows
+  void put(char*& at, TextView text);
+  void putLine(char*& at, TextView key, TextView value);
+  void noteName(TextView name);
+  void settleNames(std::size_t keep);  // checks all but the last `keep` pending names
+  std::size_t homeOf(std::uint64_t hash) const;  // the first slot to probe
   std::size_t slotOf(std::uint64_t hash) const;  // where the hash is, or the free slot for it
-  bool noteName(TextView name);                  // false when the name (or its hash) came before
+  void fallBack();
 
   AtomicFile& files_;
   Text path_;
@@ -80,9 +92,13 @@ class ProjectStreamWriter {
   std::size_t rowCount_;
   std::unique_ptr<AtomicFile::Stream> stream_;
   std::unique_ptr<ProjectWriter> fallback_;  // once a name repeats
-  std::string buffer_;
-  std::vector<std::uint64_t> names_;  // folded-name hashes, open addressing; 0 is free
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  std::size_t capacity_ = 0;
+  std::vector<std::uint64_t> names_;  // folded-name hashes, linear probing; 0 is free
   std::size_t usedNames_ = 0;
+  std::uint64_t pending_[kAhead] = {};
+  std::size_t pendingCount_ = 0;
   std::size_t indexes_ = 0;
   std::size_t rows_ = 0;
   bool indexSection_ = false;

@@ -14,8 +14,9 @@ constexpr const char16_t* kSuffixTip = u"Set suffix for files";
 constexpr int kPathBox = 1042;
 
 constexpr TipRow kMainTips[] = {
-    {1036, u"Copy the source files or folders to a new destination, then apply the operations on the "
-           u"copied data"},
+    {1036,
+     u"Copy the source files or folders to a new destination, then apply the operations on the "
+     u"copied data"},
     {1032, u"Make application window the top of all other windows"},
     {1025, u"Remove duplicate items"},
     {1037, u"Permit items duplication"},
@@ -25,8 +26,9 @@ constexpr TipRow kMainTips[] = {
     {1033, u"Generate digits to fit the index"},
     {1055, u"Use numbers as index"},
     {1056, u"Use letters as index"},
-    {1066, u"Fix old names then do rename.\nThis dialog will not be valuable if /n expression is not "
-           u"used in format!"},
+    {1066,
+     u"Fix old names then do rename.\nThis dialog will not be valuable if /n expression is not "
+     u"used in format!"},
     {1041, u"Please check help (?)"},
     {1039, kSuffixTip},
     {1057, kSuffixTip},
@@ -59,7 +61,8 @@ constexpr TipRow kMainTips[] = {
     {1050, u"Source List"},
 };
 
-constexpr const char16_t* kFromStartTip = u"Remove a number of characters from the beginning of old name.";
+constexpr const char16_t* kFromStartTip =
+    u"Remove a number of characters from the beginning of old name.";
 constexpr const char16_t* kFromEndTip = u"Remove a number of characters from the end of old name.";
 
 constexpr TipRow kFixNameTips[] = {
@@ -69,8 +72,9 @@ constexpr TipRow kFixNameTips[] = {
     {1065, u"Example: From \u201Ckavrin is the Best!\u201D to \u201CKavrin Is The Best!\u201D."},
     {1058, u"Remove all numbers from old name."},
     {1068, u"Select part of the old name to replace or remove, in case sensitive mode."},
-    {1067, u"Set characters to replace selected part with, in case sensitive mode.\nIf this field is "
-           u"empty, the selected part will be removed"},
+    {1067,
+     u"Set characters to replace selected part with, in case sensitive mode.\nIf this field is "
+     u"empty, the selected part will be removed"},
     {1057, kFromStartTip},
     {1045, kFromStartTip},
     {1056, kFromEndTip},

@@ -17,17 +17,17 @@ inline constexpr int kNoNumber = -1;
 
 enum class ControlKind {
   Label,
-  Link,         // a label whose "<a>...</a>" part is a link
-  Edit,         // one line, scrolls horizontally
+  Link,  // a label whose "<a>...</a>" part is a link
+  Edit,  // one line, scrolls horizontally
   PushButton,
   CheckBox,     // toggles itself when clicked
   RadioButton,  // never ticks itself: the dialog's logic ticks it
   GroupBox,
-  EtchedLine,   // vertical when taller than wide, else horizontal
+  EtchedLine,  // vertical when taller than wide, else horizontal
   EtchedFrame,
   SunkenFrame,
   ProgressBar,
-  UpDown,       // the up and down arrows of the edit placed just before it
+  UpDown,  // the up and down arrows of the edit placed just before it
   TreeView,
   ListView,
 };
@@ -44,9 +44,10 @@ using ControlStyle = unsigned;
 inline constexpr ControlStyle kTabStop = 1;
 inline constexpr ControlStyle kDefaultButton = 2;  // Enter anywhere in the dialog clicks it
 inline constexpr ControlStyle kReadOnly = 4;
-inline constexpr ControlStyle kPushLike = 8;          // a check or radio drawn as a button
-inline constexpr ControlStyle kCommandOnChange = 16;  // an edit whose every text change is a command
-inline constexpr ControlStyle kDropDownArrow = 32;    // a button shown as a down arrow
+inline constexpr ControlStyle kPushLike = 8;  // a check or radio drawn as a button
+// An edit whose every text change is a command, whoever makes the change.
+inline constexpr ControlStyle kCommandOnChange = 16;
+inline constexpr ControlStyle kDropDownArrow = 32;  // a button shown as a down arrow
 
 // The picture a button shows instead of its text (the text stays its name).
 enum class ButtonIcon {

@@ -167,6 +167,7 @@ class CMainDlg {
   static std::span<const CommandRow> windowCommands();
 
   // Commands.
+  friend struct CommandTableProbe;  // tests check the tables without running a handler
   void onPreview();
   void onRename();
   void onUndo();

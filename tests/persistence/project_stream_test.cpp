@@ -35,11 +35,18 @@ std::string documentBytes(std::size_t count, const std::vector<IndexItem>& rows)
 class ProjectStreamTest : public ::testing::Test {
  protected:
   // The first `taken` rows go through the first pass, as in a save cancelled
-  // there; the second pass is offered every row.
+  // there; the second pass is offered every row. The buffer goes to the file
+  // now and then, as a save of many rows hands it on.
   bool stream(std::size_t count, const std::vector<IndexItem>& rows, std::size_t taken) {
     ProjectStreamWriter writer(files, folder.path("p.kvn"), settings(), count);
-    for (std::size_t i = 0; i < taken; ++i) writer.addIndex(rows[i].Index);
-    for (const IndexItem& row : rows) writer.addRow(row);
+    for (std::size_t i = 0; i < taken; ++i) {
+      writer.addIndex(rows[i].Index);
+      if (i % 64 == 63) writer.flush();
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      writer.addRow(rows[i]);
+      if (i % 64 == 63) writer.flush();
+    }
     return writer.commit();
   }
   std::string streamed(const std::vector<IndexItem>& rows) {
@@ -68,7 +75,8 @@ TEST_F(ProjectStreamTest, WritesWhatTheDocumentWriterWrites) {
       {"repeated index", {item(u"7", u"a"), item(u"x", u"b"), item(u"7", u"c")}},
       {"repeated ignoring case", {item(u"ab", u"a"), item(u"AB", u"b")}},
       {"repeated after the cut", {item(long300 + u"1", u"a"), item(long300 + u"2", u"b")}},
-      {"named like a section of the file", {item(u"1", u"a"), item(u"main", u"b"), item(u"INDEX", u"c")}},
+      {"named like the settings", {item(u"1", u"a"), item(u"main", u"b")}},
+      {"named like the Index section", {item(u"1", u"a"), item(u"INDEX", u"c"), item(u"2", u"d")}},
       {"unwritable index first", {item(u"a\nb", u"a"), item(u"2", u"b")}},
       {"unwritable values",
        {item(u"1", u"a\r", u"p" + zero + u"q"), item(u"2", u"\n", u"\r", zero, u"\n"), item(u"3", u"c")}},

@@ -149,7 +149,8 @@ TEST(ControlTips, EveryTipBelongsToOneExistingControl) {
   const struct {
     const DialogTemplate& dialog;
     std::vector<ControlTip> tips;
-  } sets[] = {{mainDialogTemplate(), mainDialogTips(u"/home/me")}, {fixNameTemplate(), fixNameTips()}};
+  } sets[] = {{mainDialogTemplate(), mainDialogTips(u"/home/me")},
+              {fixNameTemplate(), fixNameTips()}};
   for (const auto& [dialog, tips] : sets) {
     std::set<int> seen;
     for (const ControlTip& tip : tips) {

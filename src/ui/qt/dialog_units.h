@@ -20,8 +20,8 @@ class DialogUnits {
   // The average over the 52 Latin letters: the average that the layouts
   // were drawn with, which a font's own figure for it need not be.
   static double letterAverage(const QFont& font) {
-    return QFontMetrics(font).horizontalAdvance(
-               QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return QFontMetrics(font).horizontalAdvance(letters) / static_cast<double>(letters.size());
   }
   static DialogUnits of(const QFont& font) {
     return DialogUnits(letterAverage(font), QFontMetrics(font).height());

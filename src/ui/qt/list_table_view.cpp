@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTimer>
 
 namespace kavrin {
@@ -59,6 +60,13 @@ ListTableView::ListTableView(QAbstractItemModel& model, const int* columnWidths,
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   horizontalHeader()->setStretchLastSection(false);
   for (int c = 0; c < columns; ++c) setColumnWidth(c, columnWidths[c]);
+  // The first column also holds the check box, which here takes more room
+  // than the width was made for: give it that room so the number still shows.
+  if (columns > 0) {
+    const int box = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) +
+                    style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this);
+    setColumnWidth(0, columnWidths[0] + box);
+  }
 
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
     QApplication::setOverrideCursor(Qt::WaitCursor);

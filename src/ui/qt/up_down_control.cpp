@@ -19,7 +19,9 @@ QToolButton* arrowButton(Qt::ArrowType arrow, QWidget* parent) {
 }  // namespace
 
 UpDownControl::UpDownControl(QWidget* parent)
-    : QWidget(parent), up_(arrowButton(Qt::UpArrow, this)), down_(arrowButton(Qt::DownArrow, this)) {
+    : QWidget(parent),
+      up_(arrowButton(Qt::UpArrow, this)),
+      down_(arrowButton(Qt::DownArrow, this)) {
   connect(up_, &QToolButton::clicked, this, [this] { step(+1); });
   connect(down_, &QToolButton::clicked, this, [this] { step(-1); });
 }

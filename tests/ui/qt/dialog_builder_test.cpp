@@ -2,14 +2,16 @@
 // controls sit and how they follow the window, which user actions become
 // commands, the tab order, and the control tips.
 
+#include "ui/qt/dialog_builder.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
-#include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSizeGrip>
 #include <QTemporaryDir>
@@ -19,7 +21,6 @@
 
 #include "ui/control_numbers.h"
 #include "ui/qt/control_tips_qt.h"
-#include "ui/qt/dialog_builder.h"
 #include "ui/qt/up_down_control.h"
 
 namespace kavrin {
@@ -41,7 +42,9 @@ class BuiltDialog : public ::testing::Test {
     EXPECT_NE(w, nullptr) << number;
     return w;
   }
-  QRect place(int number) const { return dialog.units().rect(*dialog.dialogTemplate().find(number)); }
+  QRect place(int number) const {
+    return dialog.units().rect(*dialog.dialogTemplate().find(number));
+  }
 
   TemplateDialog dialog;
   QSignalSpy spy{&dialog, &TemplateDialog::command};
@@ -115,7 +118,8 @@ TEST_F(MainDialog, CannotShrinkBelowItsFirstSize) {
   EXPECT_EQ(dialog.size(), dialog.firstSize());
   dialog.resize(dialog.firstSize().width() + 30, 100);
   EXPECT_EQ(dialog.size(), dialog.firstSize() + QSize(30, 0));
-  EXPECT_EQ(dialog.control(kIndexListControl)->geometry(), place(kIndexListControl).adjusted(0, 0, 30, 0));
+  EXPECT_EQ(dialog.control(kIndexListControl)->geometry(),
+            place(kIndexListControl).adjusted(0, 0, 30, 0));
 }
 
 TEST_F(MainDialog, SizeGripHiddenOnlyWhileMaximised) {
@@ -146,9 +150,9 @@ TEST_F(MainDialog, ClicksSendTheControlsNumber) {
     int number;
     bool checkedAfterClick;
   } cases[] = {
-      {kPreviewButton, false},       {kGoButton, false},     {kQuickLocationsButton, false},
-      {kHiddenCheck, true},          {kAutomaticCheck, true}, {kFilesRadio, false},
-      {kNumbersRadio, false},        {kAboutButton, false},
+      {kPreviewButton, false}, {kGoButton, false},      {kQuickLocationsButton, false},
+      {kHiddenCheck, true},    {kAutomaticCheck, true}, {kFilesRadio, false},
+      {kNumbersRadio, false},  {kAboutButton, false},
   };
   for (const auto& c : cases) {
     auto* button = widget<QAbstractButton>(c.number);
@@ -169,7 +173,7 @@ TEST_F(MainDialog, OnlyTheTemplateFieldsSendTextChanges) {
   const struct {
     int number;
     bool sends;
-  } cases[] = {{kFormatEdit, true}, {kSuffixEdit, true}, {kStartFromEdit, true},
+  } cases[] = {{kFormatEdit, true},       {kSuffixEdit, true},       {kStartFromEdit, true},
                {kCurrentPathEdit, false}, {kDestinationEdit, false}, {kStepEdit, false}};
   for (const auto& c : cases) {
     widget<QLineEdit>(c.number)->setText("x");
@@ -191,12 +195,13 @@ TEST_F(MainDialog, EscapeAndTheCloseBoxAskTheLogicToClose) {
 }
 
 TEST_F(MainDialog, TabGoesThroughTheTabStopsInTemplateOrder) {
-  const std::vector<int> expected = {
-      1042, 1020, 1021, 1022, 1031, 1015, 1062, 1034, 1035, 1050, 1027, 1028, 1013,
-      1014, 1010, 1011, 1016, 1018, 1049, 1032, 1036, 1037, 1025, 1023, 1033, 1066,
-      1043, 1041, 1019, 1039, 1024, 1030, 1017, 1044, 1054, 1026, 1029, 1009, 1071};
+  const std::vector<int> expected = {1042, 1020, 1021, 1022, 1031, 1015, 1062, 1034, 1035, 1050,
+                                     1027, 1028, 1013, 1014, 1010, 1011, 1016, 1018, 1049, 1032,
+                                     1036, 1037, 1025, 1023, 1033, 1066, 1043, 1041, 1019, 1039,
+                                     1024, 1030, 1017, 1044, 1054, 1026, 1029, 1009, 1071};
   std::map<QWidget*, int> numbers;
-  for (const ControlTemplate& c : mainDialogTemplate().controls) numbers[dialog.control(c.number)] = c.number;
+  for (const ControlTemplate& c : mainDialogTemplate().controls)
+    numbers[dialog.control(c.number)] = c.number;
   std::vector<int> chain;
   QWidget* w = dialog.control(expected.front());
   do {
@@ -210,7 +215,8 @@ TEST_F(MainDialog, TabGoesThroughTheTabStopsInTemplateOrder) {
 TEST_F(MainDialog, IconsReplaceTheTextOfIconButtonsOnly) {
   QPixmap picture(16, 16);
   picture.fill(Qt::red);
-  dialog.setIcons({{kUndoButton, QIcon(picture)}, {kHomeButton, QIcon(picture)},
+  dialog.setIcons({{kUndoButton, QIcon(picture)},
+                   {kHomeButton, QIcon(picture)},
                    {kPreviewButton, QIcon(picture)}});
   EXPECT_TRUE(widget<QAbstractButton>(kHomeButton)->text().isEmpty());
   EXPECT_EQ(widget<QAbstractButton>(kHomeButton)->accessibleName(), "Home");
@@ -230,8 +236,12 @@ TEST_F(MainDialog, TipsShowOnTheirControlsEvenWhileInactive) {
   EXPECT_EQ(dialog.control(kFolderTree)->toolTip(), "Source Tree");
   EXPECT_EQ(dialog.control(kSourceListControl)->toolTip(), "Source List");
   EXPECT_EQ(dialog.control(kAutomaticCheck)->toolTip(), "Generate digits to fit the index");
-  EXPECT_EQ(dialog.control(kStepUpDown)->toolTip(), "Set size of step\nThat will effect Up, Down button");
-  EXPECT_TRUE(dialog.control(kCurrentPathEdit)->toolTip().remove('\n').endsWith("%HOME% == " + home.path()));
+  EXPECT_EQ(dialog.control(kStepUpDown)->toolTip(),
+            "Set size of step\nThat will effect Up, Down button");
+  EXPECT_TRUE(dialog.control(kCurrentPathEdit)
+                  ->toolTip()
+                  .remove('\n')
+                  .endsWith("%HOME% == " + home.path()));
   EXPECT_TRUE(dialog.control(kFormatHelpButton)->toolTip().isEmpty());
 
   // The long tip is broken into lines that fit 400 pixels, and only broken.
@@ -241,8 +251,9 @@ TEST_F(MainDialog, TipsShowOnTheirControlsEvenWhileInactive) {
   const QFontMetrics metrics(QToolTip::font());
   for (const QString& line : lines)
     EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), kTipWidth) << line.toStdString();
-  EXPECT_EQ(QString(tip).remove('\n'), "Copy the source files or folders to a new destination, then apply "
-                                       "the operations on the copied data");
+  EXPECT_EQ(QString(tip).remove('\n'),
+            "Copy the source files or folders to a new destination, then apply "
+            "the operations on the copied data");
 }
 
 class FixNameDialog : public BuiltDialog {

@@ -6,6 +6,7 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <vector>
 
@@ -71,7 +72,12 @@ TEST_F(SourceListTest, ShowsColumnsTextsAndCheckBoxes) {
   ASSERT_EQ(model.columnCount(), 3);
   for (int c = 0; c < 3; ++c) {
     EXPECT_EQ(model.headerData(c, Qt::Horizontal).toString(), QString::fromLatin1(titles[c]));
-    EXPECT_EQ(view.columnWidth(c), widths[c]);
+    // The first column holds the check box besides its 40 pixels of number.
+    const int box = c == 0 ? view.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &view) : 0;
+    EXPECT_GE(view.columnWidth(c), widths[c] + box);
+    if (c > 0) {
+      EXPECT_EQ(view.columnWidth(c), widths[c]);
+    }
   }
   EXPECT_EQ(model.index(1, 0).data().toString(), "2");
   EXPECT_EQ(name(1), QString::fromUtf8("\xc3\xa9t\xc3\xa9.txt"));

@@ -1,0 +1,358 @@
+// What the real window adds to the long operations, against the same
+// operation through the main dialog with the headless kit:
+//   ui_rename_overhead_100k     a rename in place of 100,000 files, the index
+//                               list shown in its view; wall time from the
+//                               launch (the command's return: its test pass
+//                               is not timed) to the worker's end;
+//   ui_block_frames_rename_100k the longest the window thread went without
+//                               serving its events during that rename, in
+//                               frames of 16.7 ms;
+//   ui_add_overhead_100k        "> All >" of 100,000 source entries until the
+//                               view holds every row and the event queue is
+//                               empty, against the headless add.
+//
+// The files are made once; every timed rename is followed by an untimed
+// undo that gives the files their names back. Each side reports the least
+// of several runs. The window runs on the offscreen platform unless one is
+// set, with HOME and the XDG folders in fresh temporary folders.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench_kit.h"
+#include "bench_ratio.h"
+#include "platform/posix/posix_file_system.h"
+#include "ui/control_numbers.h"
+#include "ui/main_dlg.h"
+#include "ui/qt/dialog_builder.h"
+#include "ui/qt/main_window.h"
+
+namespace kavrin {
+namespace {
+
+constexpr std::int64_t kRows = 100'000;
+constexpr int kRenameTrials = 5;
+constexpr int kAddTrials = 5;
+constexpr int kProbeMs = 5;
+constexpr double kFrameMs = 16.7;
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+std::string scratchRoot;  // the files and the temporary home live in here
+std::string filesFolder;
+std::vector<std::string> fileNames;
+
+// The window's blocks in the rename: the least and the largest over the
+// timed runs, of each run's longest.
+double leastBlockMs = std::numeric_limits<double>::infinity();
+double worstBlockMs = 0;
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
+void removeTree(const std::string& path) { ::nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
+
+std::string makeFolder(const std::string& name) {
+  const std::string path = scratchRoot + "/" + name;
+  if (::mkdir(path.c_str(), 0700) != 0) throw std::runtime_error("cannot make " + path);
+  return path;
+}
+
+bool exists(const std::string& name) {
+  struct stat st {};
+  return ::lstat((filesFolder + "/" + name).c_str(), &st) == 0;
+}
+
+// "DSC000001.jpg"... as a camera names them.
+void makeFiles() {
+  filesFolder = makeFolder("files");
+  for (std::int64_t i = 1; i <= kRows; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "DSC%06lld.jpg", static_cast<long long>(i));
+    fileNames.emplace_back(name);
+    const int fd = ::open((filesFolder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot create the files in " + filesFolder);
+    ::close(fd);
+  }
+  const int dir = ::open(filesFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::syncfs(dir);
+    ::close(dir);
+  }
+}
+
+std::vector<IndexItem> fileRows() {
+  std::vector<IndexItem> rows(fileNames.size());
+  for (std::size_t i = 0; i < fileNames.size(); ++i) {
+    rows[i].OldName = fromNative(fileNames[i]);
+    rows[i].Preview = u"No Info";
+    rows[i].SourcePath = fromNative(filesFolder + "/" + fileNames[i]);
+  }
+  return rows;
+}
+
+std::vector<SourceEntry> sourceEntries() {
+  std::vector<SourceEntry> entries(fileNames.size());
+  for (std::size_t i = 0; i < fileNames.size(); ++i) {
+    entries[i].Index = fromNative(std::to_string(1'000'000 + i).substr(1));
+    entries[i].FileName = fromNative(fileNames[i]);
+    entries[i].Path = fromNative(filesFolder + "/" + fileNames[i]);
+  }
+  return entries;
+}
+
+// The first name is gone and the renamed list reports no failure; undone,
+// the first and last names are back.
+bool renamedAll(const CMainDlg& dlg) {
+  return dlg.RenamedToItem == kRows && dlg.indexList.testErrorCount() == 0 && !exists(fileNames.front());
+}
+bool restored() { return exists(fileNames.front()) && exists(fileNames.back()); }
+
+void setTemplate(WindowKit& kit) {
+  kit.setControlText(kFormatEdit, u"IMAGE/i");
+  kit.setControlText(kStartFromEdit, u"1");
+  kit.setControlText(kCurrentPathEdit, fromNative(filesFolder));
+}
+
+// Each side runs trials; the figure is the least wall time of those that
+// did the work, and a wrong outcome fails the case.
+template <class Run>
+void leastOf(benchmark::State& state, int trials, const char* wrongOutcome, Run run) {
+  for (auto _ : state) {
+    double best = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < trials; ++i) {
+      const std::optional<double> ms = run();
+      if (!ms) {
+        state.SkipWithError(wrongOutcome);
+        return;
+      }
+      best = std::min(best, *ms);
+    }
+    state.SetIterationTime(best / 1e3);
+  }
+}
+
+// ---- Headless ----------------------------------------------------------
+
+struct HeadlessSession {
+  HeadlessSession() { setTemplate(kit); }
+  void finish() {
+    kit.serveUntil([this] { return !dlg.operationRunning(); });
+  }
+  bench::HeadlessWindowKit kit;
+  PosixFileSystem fs;
+  CMainDlg dlg{kit, fs};
+};
+
+void BM_RenameHeadless(benchmark::State& state) {
+  HeadlessSession session;
+  session.dlg.indexList.insertRows(0, fileRows());
+  leastOf(state, kRenameTrials, "the headless rename or its undo failed", [&]() -> std::optional<double> {
+    session.dlg.onCommand(kRenameButton);
+    const Clock::time_point start = Clock::now();
+    session.finish();
+    const double ms = msSince(start);
+    if (!renamedAll(session.dlg)) return std::nullopt;
+    session.dlg.onCommand(kUndoButton);
+    session.finish();
+    return restored() ? std::optional(ms) : std::nullopt;
+  });
+}
+
+void BM_AddHeadless(benchmark::State& state) {
+  HeadlessSession session;
+  session.dlg.sourceList.setEntries(sourceEntries());
+  leastOf(state, kAddTrials, "the headless add did not add every entry", [&]() -> std::optional<double> {
+    session.dlg.indexList.clearAll();
+    const Clock::time_point start = Clock::now();
+    session.dlg.onCommand(kAddAllButton);
+    session.finish();
+    const double ms = msSince(start);
+    return session.dlg.indexList.size() == static_cast<std::size_t>(kRows) ? std::optional(ms) : std::nullopt;
+  });
+}
+
+// ---- The real window ---------------------------------------------------
+
+// Serves every event already queued, and those they queue in turn.
+void drainEvents() {
+  QEventLoop loop;
+  while (loop.processEvents(QEventLoop::AllEvents)) {
+  }
+}
+
+// Re-arms itself every few milliseconds and keeps the longest delay between
+// when it was due and when the window thread ran it.
+class BlockProbe {
+ public:
+  BlockProbe() {
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      longestMs_ = std::max(longestMs_, std::chrono::duration<double, std::milli>(Clock::now() - due_).count());
+      arm();
+    });
+  }
+  void start() {
+    longestMs_ = 0;
+    arm();
+  }
+  double stop() {
+    timer_.stop();
+    return longestMs_;
+  }
+
+ private:
+  void arm() {
+    due_ = Clock::now() + std::chrono::milliseconds(kProbeMs);
+    timer_.start(kProbeMs);
+  }
+  QTimer timer_;
+  Clock::time_point due_;
+  double longestMs_ = 0;
+};
+
+struct WindowSession {
+  WindowSession() : window(fs) {
+    setTemplate(window.kit());
+    window.show();
+    drainEvents();
+  }
+  // The command as the user gives it: a click on its button.
+  void click(int button) {
+    if (auto* b = qobject_cast<QAbstractButton*>(window.dialog().control(button))) b->click();
+  }
+  void finish() {
+    window.kit().serveUntil([this] { return !window.logic().operationRunning(); });
+  }
+  // The rows the index list's view holds.
+  int modelRows() {
+    auto* view = qobject_cast<QAbstractItemView*>(window.dialog().control(kIndexListControl));
+    return view != nullptr && view->model() != nullptr ? view->model()->rowCount() : -1;
+  }
+
+  PosixFileSystem fs;
+  MainWindow window;
+};
+
+void BM_RenameWindow(benchmark::State& state) {
+  WindowSession session;
+  CMainDlg& dlg = session.window.logic();
+  dlg.indexList.insertRows(0, fileRows());
+  drainEvents();
+  BlockProbe probe;
+  leastOf(state, kRenameTrials, "the rename in the window or its undo failed", [&]() -> std::optional<double> {
+    session.click(kRenameButton);
+    const Clock::time_point start = Clock::now();
+    probe.start();
+    session.finish();
+    const double ms = msSince(start);
+    const double block = probe.stop();
+    leastBlockMs = std::min(leastBlockMs, block);
+    worstBlockMs = std::max(worstBlockMs, block);
+    drainEvents();
+    if (!renamedAll(dlg)) return std::nullopt;
+    session.click(kUndoButton);
+    session.finish();
+    drainEvents();
+    return restored() ? std::optional(ms) : std::nullopt;
+  });
+}
+
+void BM_AddWindow(benchmark::State& state) {
+  WindowSession session;
+  CMainDlg& dlg = session.window.logic();
+  dlg.sourceList.setEntries(sourceEntries());
+  drainEvents();
+  leastOf(state, kAddTrials, "the add in the window did not show every entry", [&]() -> std::optional<double> {
+    dlg.indexList.clearAll();
+    drainEvents();
+    const Clock::time_point start = Clock::now();
+    session.click(kAddAllButton);
+    session.finish();
+    drainEvents();
+    const double ms = msSince(start);
+    return session.modelRows() == kRows ? std::optional(ms) : std::nullopt;
+  });
+}
+
+void registerCases() {
+  const auto add = [](const char* name, void (*function)(benchmark::State&)) {
+    benchmark::RegisterBenchmark(name, function)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+  };
+  add("BM_RenameHeadless", BM_RenameHeadless);
+  add("BM_RenameWindow", BM_RenameWindow);
+  add("BM_AddHeadless", BM_AddHeadless);
+  add("BM_AddWindow", BM_AddWindow);
+}
+
+std::string caseName(const char* function) { return std::string(function) + "/iterations:1/manual_time"; }
+
+// A fresh, empty home for the window's settings and listings.
+void useTemporaryHome() {
+  const std::string home = makeFolder("home");
+  ::setenv("HOME", home.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", makeFolder("config").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", makeFolder("data").c_str(), 1);
+}
+
+}  // namespace
+}  // namespace kavrin
+
+int main(int argc, char** argv) {
+  using namespace kavrin;
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform == nullptr || *platform == '\0') ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/kavrin-uibench-XXXXXX";
+  if (!::mkdtemp(pattern.data())) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  scratchRoot = pattern;
+  useTemporaryHome();
+  makeFiles();
+
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  registerCases();
+  const std::vector<bench::Ratio> ratios = {
+      {"ui_rename_overhead_100k", caseName("BM_RenameWindow"), caseName("BM_RenameHeadless")},
+      {"ui_add_overhead_100k", caseName("BM_AddWindow"), caseName("BM_AddHeadless")},
+  };
+  int status = bench::runAndPrintRatios(argc, argv, ratios);
+  if (worstBlockMs > 0) {
+    std::printf("RATIO ui_block_frames_rename_100k %.3f\n", leastBlockMs / kFrameMs);
+  } else {
+    std::fprintf(stderr, "ratio ui_block_frames_rename_100k: no rename ran in the window\n");
+    status = 1;
+  }
+  std::printf("  longest block of the window thread in a rename: least %.1f ms, worst %.1f ms over %d runs "
+              "(probe every %d ms)\n",
+              leastBlockMs, worstBlockMs, kRenameTrials, kProbeMs);
+  std::printf("  rows: %lld; file system: %s (%s); platform: %s\n", static_cast<long long>(kRows),
+              bench::fileSystemName(scratchRoot.c_str()).c_str(), scratchRoot.c_str(),
+              qPrintable(QApplication::platformName()));
+  std::fflush(stdout);
+  removeTree(scratchRoot);
+  return status;
+}
