@@ -1,9 +1,10 @@
 // "Save Project" and "Load Project" of 100,000 rows through the main dialog
 // and its worker, against plain file I/O moving the same bytes:
-//   project_save_100k  the save (rows taken from the list, the document
-//                      built, written to a temporary and renamed over the
-//                      file) against open, write and fsync of the bytes the
-//                      save wrote;
+//   project_save_100k  the save (rows taken from the list, the file made,
+//                      written to a temporary and renamed over the old one)
+//                      against doing the same replacement with the bytes the
+//                      save wrote at hand: create, write, fsync, rename, and
+//                      fsync of the folder;
 //   project_load_100k  the load (file read, parsed, rows made and put into
 //                      the list, settings taken) against open and read of
 //                      the same file.
@@ -149,16 +150,24 @@ void BM_SaveKavrin(benchmark::State& state) {
       [](Session&) { return readAll(projectPath()) == savedBytes(); });
 }
 
+// What any safe replacement of a file must do, with the bytes at hand: a
+// new file beside it, written and flushed, renamed over it, and the folder
+// flushed so the rename lasts.
 void BM_SaveBaseline(benchmark::State& state) {
   const std::string& bytes = savedBytes();
   const std::string path = scratch + "/plain.kvn";
+  const std::string temporary = scratch + "/.plain.kvn.new";
   leastOf(
       state, [] { return std::make_unique<int>(0); },
       [&](int& ok) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         const bool written = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
         const bool synced = written && ::fsync(fd) == 0;
-        ok = ::close(fd) == 0 && synced;
+        const bool closed = ::close(fd) == 0 && synced;
+        const bool renamed = closed && ::rename(temporary.c_str(), path.c_str()) == 0;
+        const int folder = ::open(scratch.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ok = renamed && ::fsync(folder) == 0;
+        ::close(folder);
       },
       [](int& ok) { return ok == 1; });
 }

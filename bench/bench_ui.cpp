@@ -12,8 +12,8 @@
 //                               empty, against the headless add.
 //
 // The files are made once; every timed rename is followed by an untimed
-// undo that gives the files their names back. Each side reports the least
-// of several runs. The window runs on the offscreen platform unless one is
+// undo that gives the files their names back. The two sides run in turns
+// and each reports the least of its runs. The window runs on the offscreen platform unless one is
 // set, with HOME and the XDG folders in fresh temporary folders.
 
 #include <benchmark/benchmark.h>
@@ -50,9 +50,10 @@ namespace kavrin {
 namespace {
 
 constexpr std::int64_t kRows = 100'000;
-constexpr int kRenameTrials = 5;
-constexpr int kAddTrials = 5;
+constexpr int kRenameTrials = 6;  // pairs, one run of each side
+constexpr int kAddTrials = 8;
 constexpr int kProbeMs = 5;
+constexpr int kServePollMs = 2;  // as bench_kit.h's serveUntil()
 constexpr double kFrameMs = 16.7;
 
 using Clock = std::chrono::steady_clock;
@@ -132,25 +133,46 @@ void setTemplate(WindowKit& kit) {
   kit.setControlText(kCurrentPathEdit, fromNative(filesFolder));
 }
 
-// Each side runs trials; the figure is the least wall time of those that
-// did the work, and a wrong outcome fails the case.
-template <class Run>
-void leastOf(benchmark::State& state, int trials, const char* wrongOutcome, Run run) {
-  for (auto _ : state) {
-    double best = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < trials; ++i) {
-      const std::optional<double> ms = run();
-      if (!ms) {
-        state.SkipWithError(wrongOutcome);
-        return;
-      }
-      best = std::min(best, *ms);
-    }
-    state.SetIterationTime(best / 1e3);
+// The two sides run in alternation, each pair in turns of order, on the
+// same files: the load of a shared machine and the state of the folder then
+// weigh on both alike. A side's figure is the least wall time of its runs.
+struct Figures {
+  std::vector<double> headlessMs;
+  std::vector<double> windowMs;
+  bool failed = false;
+  double least(const std::vector<double>& ms) const { return *std::min_element(ms.begin(), ms.end()); }
+  // The median of the pairs' ratios, for a detail line: a second view of
+  // the overhead that one lucky run cannot sway.
+  double medianRatio() const {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < windowMs.size(); ++i) ratios.push_back(windowMs[i] / headlessMs[i]);
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() / 2];
   }
+};
+
+template <class Headless, class Window>
+Figures alternate(int pairs, Headless headless, Window window) {
+  Figures f;
+  for (int i = 0; i < pairs && !f.failed; ++i) {
+    std::optional<double> h, w;
+    if (i % 2 == 0) {
+      h = headless();
+      w = window();
+    } else {
+      w = window();
+      h = headless();
+    }
+    f.failed = !h || !w;
+    if (!f.failed) {
+      f.headlessMs.push_back(*h);
+      f.windowMs.push_back(*w);
+    }
+  }
+  return f;
 }
 
-// ---- Headless ----------------------------------------------------------
+// ---- The two sides ------------------------------------------------------
 
 struct HeadlessSession {
   HeadlessSession() { setTemplate(kit); }
@@ -161,36 +183,6 @@ struct HeadlessSession {
   PosixFileSystem fs;
   CMainDlg dlg{kit, fs};
 };
-
-void BM_RenameHeadless(benchmark::State& state) {
-  HeadlessSession session;
-  session.dlg.indexList.insertRows(0, fileRows());
-  leastOf(state, kRenameTrials, "the headless rename or its undo failed", [&]() -> std::optional<double> {
-    session.dlg.onCommand(kRenameButton);
-    const Clock::time_point start = Clock::now();
-    session.finish();
-    const double ms = msSince(start);
-    if (!renamedAll(session.dlg)) return std::nullopt;
-    session.dlg.onCommand(kUndoButton);
-    session.finish();
-    return restored() ? std::optional(ms) : std::nullopt;
-  });
-}
-
-void BM_AddHeadless(benchmark::State& state) {
-  HeadlessSession session;
-  session.dlg.sourceList.setEntries(sourceEntries());
-  leastOf(state, kAddTrials, "the headless add did not add every entry", [&]() -> std::optional<double> {
-    session.dlg.indexList.clearAll();
-    const Clock::time_point start = Clock::now();
-    session.dlg.onCommand(kAddAllButton);
-    session.finish();
-    const double ms = msSince(start);
-    return session.dlg.indexList.size() == static_cast<std::size_t>(kRows) ? std::optional(ms) : std::nullopt;
-  });
-}
-
-// ---- The real window ---------------------------------------------------
 
 // Serves every event already queued, and those they queue in turn.
 void drainEvents() {
@@ -236,15 +228,27 @@ struct WindowSession {
     window.show();
     drainEvents();
   }
+  CMainDlg& dlg() { return window.logic(); }
   // The command as the user gives it: a click on its button.
   void click(int button) {
     if (auto* b = qobject_cast<QAbstractButton*>(window.dialog().control(button))) b->click();
   }
+  // In the program the event loop serves the worker and nobody waits for
+  // its end; the kit's serveUntil() (for closing) looks for the end every
+  // 10 ms, which would weigh on a short operation. This loop looks as often
+  // as the headless kit does.
   void finish() {
-    window.kit().serveUntil([this] { return !window.logic().operationRunning(); });
+    QEventLoop loop;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (!window.logic().operationRunning()) loop.quit();
+    });
+    poll.start(kServePollMs);
+    if (window.logic().operationRunning()) loop.exec();
   }
   // The rows the index list's view holds.
-  int modelRows() {
+  int shownRows() {
     auto* view = qobject_cast<QAbstractItemView*>(window.dialog().control(kIndexListControl));
     return view != nullptr && view->model() != nullptr ? view->model()->rowCount() : -1;
   }
@@ -253,55 +257,110 @@ struct WindowSession {
   MainWindow window;
 };
 
-void BM_RenameWindow(benchmark::State& state) {
-  WindowSession session;
-  CMainDlg& dlg = session.window.logic();
-  dlg.indexList.insertRows(0, fileRows());
-  drainEvents();
-  BlockProbe probe;
-  leastOf(state, kRenameTrials, "the rename in the window or its undo failed", [&]() -> std::optional<double> {
-    session.click(kRenameButton);
-    const Clock::time_point start = Clock::now();
-    probe.start();
-    session.finish();
-    const double ms = msSince(start);
-    const double block = probe.stop();
-    leastBlockMs = std::min(leastBlockMs, block);
-    worstBlockMs = std::max(worstBlockMs, block);
-    drainEvents();
-    if (!renamedAll(dlg)) return std::nullopt;
-    session.click(kUndoButton);
-    session.finish();
-    drainEvents();
-    return restored() ? std::optional(ms) : std::nullopt;
-  });
+// ---- Rename --------------------------------------------------------------
+
+// The clock starts when the command returns: its test pass has run on this
+// thread and the worker is launched.
+std::optional<double> renameHeadless(HeadlessSession& session) {
+  session.dlg.onCommand(kRenameButton);
+  const Clock::time_point start = Clock::now();
+  session.finish();
+  const double ms = msSince(start);
+  if (!renamedAll(session.dlg)) return std::nullopt;
+  session.dlg.onCommand(kUndoButton);
+  session.finish();
+  return restored() ? std::optional(ms) : std::nullopt;
 }
 
-void BM_AddWindow(benchmark::State& state) {
-  WindowSession session;
-  CMainDlg& dlg = session.window.logic();
-  dlg.sourceList.setEntries(sourceEntries());
+std::optional<double> renameWindow(WindowSession& session, BlockProbe& probe) {
+  session.click(kRenameButton);
+  const Clock::time_point start = Clock::now();
+  probe.start();
+  session.finish();
+  const double ms = msSince(start);
+  const double block = probe.stop();
+  leastBlockMs = std::min(leastBlockMs, block);
+  worstBlockMs = std::max(worstBlockMs, block);
   drainEvents();
-  leastOf(state, kAddTrials, "the add in the window did not show every entry", [&]() -> std::optional<double> {
-    dlg.indexList.clearAll();
+  if (!renamedAll(session.dlg())) return std::nullopt;
+  session.click(kUndoButton);
+  session.finish();
+  drainEvents();
+  return restored() ? std::optional(ms) : std::nullopt;
+}
+
+const Figures& renameFigures() {
+  static const Figures figures = [] {
+    HeadlessSession headless;
+    headless.dlg.indexList.insertRows(0, fileRows());
+    WindowSession window;
+    window.dlg().indexList.insertRows(0, fileRows());
     drainEvents();
-    const Clock::time_point start = Clock::now();
-    session.click(kAddAllButton);
-    session.finish();
+    BlockProbe probe;
+    return alternate(kRenameTrials, [&] { return renameHeadless(headless); },
+                     [&] { return renameWindow(window, probe); });
+  }();
+  return figures;
+}
+
+// ---- Add -----------------------------------------------------------------
+
+std::optional<double> addHeadless(HeadlessSession& session) {
+  session.dlg.indexList.clearAll();
+  const Clock::time_point start = Clock::now();
+  session.dlg.onCommand(kAddAllButton);
+  session.finish();
+  const double ms = msSince(start);
+  return session.dlg.indexList.size() == static_cast<std::size_t>(kRows) ? std::optional(ms) : std::nullopt;
+}
+
+// Done when the view holds every row and nothing is left to serve.
+std::optional<double> addWindow(WindowSession& session) {
+  session.dlg().indexList.clearAll();
+  drainEvents();
+  const Clock::time_point start = Clock::now();
+  session.click(kAddAllButton);
+  session.finish();
+  drainEvents();
+  const double ms = msSince(start);
+  return session.shownRows() == kRows ? std::optional(ms) : std::nullopt;
+}
+
+const Figures& addFigures() {
+  static const Figures figures = [] {
+    HeadlessSession headless;
+    headless.dlg.sourceList.setEntries(sourceEntries());
+    WindowSession window;
+    window.dlg().sourceList.setEntries(sourceEntries());
     drainEvents();
-    const double ms = msSince(start);
-    return session.modelRows() == kRows ? std::optional(ms) : std::nullopt;
-  });
+    return alternate(kAddTrials, [&] { return addHeadless(headless); }, [&] { return addWindow(window); });
+  }();
+  return figures;
+}
+
+// ---- Cases ---------------------------------------------------------------
+
+template <const Figures& (*figures)(), bool window>
+void reportSide(benchmark::State& state) {
+  const Figures& f = figures();
+  for (auto _ : state) {
+    if (f.failed) {
+      state.SkipWithError("an operation did not do its work");
+      return;
+    }
+    state.SetIterationTime(f.least(window ? f.windowMs : f.headlessMs) / 1e3);
+    state.counters["median_pair_ratio"] = f.medianRatio();
+  }
 }
 
 void registerCases() {
   const auto add = [](const char* name, void (*function)(benchmark::State&)) {
     benchmark::RegisterBenchmark(name, function)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
   };
-  add("BM_RenameHeadless", BM_RenameHeadless);
-  add("BM_RenameWindow", BM_RenameWindow);
-  add("BM_AddHeadless", BM_AddHeadless);
-  add("BM_AddWindow", BM_AddWindow);
+  add("BM_RenameHeadless", reportSide<renameFigures, false>);
+  add("BM_RenameWindow", reportSide<renameFigures, true>);
+  add("BM_AddHeadless", reportSide<addFigures, false>);
+  add("BM_AddWindow", reportSide<addFigures, true>);
 }
 
 std::string caseName(const char* function) { return std::string(function) + "/iterations:1/manual_time"; }

@@ -107,15 +107,12 @@ void SourceListing::setType(SourceType type) {
   listFolder(currentFolder_);
 }
 
+void SourceListing::setShown(std::uint32_t bit, bool shown) {
+  for (std::uint32_t* mask : {&fileAttributeMask, &folderAttributeMask}) *mask = shown ? (*mask & ~bit) : (*mask | bit);
+}
+
 void SourceListing::toggleBit(std::uint32_t bit) {
-  const bool nowShown = (folderAttributeMask & bit) != 0;
-  if (nowShown) {
-    fileAttributeMask &= ~bit;
-    folderAttributeMask &= ~bit;
-  } else {
-    fileAttributeMask |= bit;
-    folderAttributeMask |= bit;
-  }
+  setShown(bit, (folderAttributeMask & bit) != 0);
   if (refresh_)
     refresh_();
   else

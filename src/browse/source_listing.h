@@ -70,6 +70,9 @@ class SourceListing {
 
   // Lists files or subfolders from now on, and the current folder again.
   void setType(SourceType type);
+  // Shows (or hides) the entries that carry bit, in both masks; nothing is
+  // listed again.
+  void setShown(std::uint32_t bit, bool shown);
   // Show or hide hidden (system) entries, in the list and the tree, then
   // refresh.
   void toggleShowHidden();

@@ -7,21 +7,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "naming/naming_settings.h"
+#include "persistence/window_settings.h"
 #include "platform/text.h"
 
 namespace kavrin {
 
-struct ProjectSettings {
-  Text DefaultPath;
-  Text CurrentPath;
-  Text Destination;
-  std::int32_t ChangeDestination = 0;
-  std::int32_t AlwaysOnTop = 0;
-  std::int32_t Duplicate = 0;
-  std::int32_t ShowHidenFiles = 0;
-  std::int32_t ShowSystemFiles = 0;
-  NamingSettings naming;  // Step is kept as the step box holds it: a signed 16-bit value
+// The window's settings and the undo record.
+struct ProjectSettings : WindowSettings {
   std::int32_t Undo = 0;
   std::int32_t RenamedToItem = 0;
 };

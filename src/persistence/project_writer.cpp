@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <memory>
 
 #include "persistence/profile_text.h"
@@ -19,8 +21,9 @@ TextView limited(TextView text) { return text.substr(0, kProjectTextLimit); }
 bool isLineEnd(char16_t c) { return c == u'\r' || c == u'\n' || c == u'\0'; }
 
 // Whether the text holds no line end and no zero character. Four units at a
-// time, the sum trick finds any unit below 14; only then is it looked at
-// unit by unit (the trick may flag a unit above a small one, never miss one).
+// time, a subtraction whose borrows reach the units' top bits finds any unit
+// below 14; only then is the rest looked at unit by unit (a borrow may flag
+// a unit above a small one too, but no small unit goes unflagged).
 bool writable(TextView text) {
   std::size_t i = 0;
   for (; i + 4 <= text.size(); i += 4) {
@@ -60,12 +63,13 @@ ProfileDocument mainDocument(const ProjectSettings& s, std::size_t rowCount) {
   return document;
 }
 
-// FNV-1a over the folded units, then a finalizer, as the document hashes
-// names but in 64 bits: a collision only costs the fallback. Never 0.
+// FNV-1a over the units with ASCII letters folded to capitals, as the
+// document matches names, then a finalizer; in 64 bits, so a collision (it
+// only costs the fallback) all but never happens. Never 0.
 std::uint64_t foldedHash(TextView name) {
   std::uint64_t h = 14695981039346656037ull;
   for (const char16_t c : name) {
-    h ^= asciiUpper(c);
+    h ^= static_cast<unsigned>(c - u'a') < 26u ? c - 32u : c;
     h *= 1099511628211ull;
   }
   h ^= h >> 33;
@@ -228,14 +232,22 @@ void ProjectStreamWriter::addRow(const IndexItem& row) {
   const TextView index = limited(row.Index);
   const TextView values[] = {limited(row.OldName), limited(row.Preview), limited(row.Result),
                              limited(row.SourcePath)};
+  bool written[std::size(values)];
+  std::transform(std::begin(values), std::end(values), written, writable);
   // A section appears with its first key that can be written.
-  if (!writable(index) || std::none_of(std::begin(values), std::end(values), writable)) return;
+  if (!writable(index) || std::none_of(std::begin(written), std::end(written), std::identity())) return;
+  static constexpr TextView kKeyParts[] = {u"OldName=", u"Preview=", u"Result=", u"SourcePath="};
+  static_assert(std::size(kKeyParts) == kRowKeys.size());
   char* at = room(2 * (5 * kProjectTextLimit + 64));
   put(at, u"[");
   put(at, index);
   put(at, u"]\r\n");
-  for (std::size_t i = 0; i < kRowKeys.size(); ++i)
-    if (writable(values[i])) putLine(at, kRowKeys[i], values[i]);
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    if (!written[i]) continue;
+    put(at, kKeyParts[i]);
+    put(at, values[i]);
+    put(at, u"\r\n");
+  }
   used_ = static_cast<std::size_t>(at - buffer_.get());
 }
 

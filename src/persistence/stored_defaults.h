@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "naming/naming_settings.h"
+#include "persistence/window_settings.h"
 #include "platform/settings_store.h"
 #include "platform/text.h"
 
@@ -19,20 +19,8 @@ namespace kavrin {
 // Written as "Version" with every store, for whoever reads the key later.
 inline constexpr std::uint32_t kStoredSettingsVersion = 0x2300000;
 
-// The settings as the store keeps them, each under the name of its field.
-struct StoredSettings {
-  Text DefaultPath;
-  Text CurrentPath;
-  Text Destination;
-  std::int32_t ChangeDestination = 0;
-  std::int32_t ShowHidenFiles = 0;
-  std::int32_t ShowSystemFiles = 0;
-  std::int32_t AlwaysOnTop = 0;
-  std::int32_t Duplicate = 0;
-  // Type, AutomaticDigit, Numeric, StartFrom, Format, Suffix and Step (the
-  // step box's position, a signed 16-bit value).
-  NamingSettings naming;
-};
+// The store keeps the window's settings, nothing more.
+using StoredSettings = WindowSettings;
 
 // Everything but the two paths back to its factory value.
 void resetToFactory(StoredSettings& values);

@@ -24,6 +24,7 @@
 #include "operations/worker.h"
 #include "operations/worker_operation.h"
 #include "platform/atomic_file.h"
+#include "persistence/window_settings.h"
 #include "platform/file_system.h"
 #include "platform/settings_store.h"
 #include "platform/shell_services.h"
@@ -123,6 +124,10 @@ class CMainDlg {
   void onTreeSelect(FolderNode& node);
 
   // ---- Settings (main_dlg_settings.cpp) ----
+  // The settings that the store and a project keep, and taking them over
+  // (all but the home folder, which goes through setHome).
+  WindowSettings windowSettings() const;
+  void takeWindowSettings(const WindowSettings& values);
   // Repairs the template texts and shows every setting in the window. Runs
   // on either thread: all of it happens on the window thread.
   void applySettingsToWindow();

@@ -29,42 +29,20 @@ FileDialogSpec projectDialog(bool save) {
 
 std::int32_t flag(bool on) { return on ? 1 : 0; }
 
-// Shown when on: the bit leaves both masks.
-void showEntries(SourceListing& listing, std::uint32_t bit, bool on) {
-  for (std::uint32_t* mask : {&listing.fileAttributeMask, &listing.folderAttributeMask})
-    *mask = on ? (*mask & ~bit) : (*mask | bit);
-}
-
 ProjectSettings projectSettingsOf(const CMainDlg& dlg) {
   ProjectSettings s;
-  s.DefaultPath = dlg.DefaultPath;
-  s.CurrentPath = dlg.currentPath;
-  s.Destination = dlg.destination.Destination;
-  s.ChangeDestination = dlg.destination.ChangeDestination;
-  s.AlwaysOnTop = dlg.AlwaysOnTop;
-  s.Duplicate = dlg.Duplicate;
-  s.ShowHidenFiles = flag(dlg.sourceListing.showHidden());
-  s.ShowSystemFiles = flag(dlg.sourceListing.showSystem());
-  s.naming = dlg.settings;
+  static_cast<WindowSettings&>(s) = dlg.windowSettings();
   s.Undo = flag(dlg.indexList.undoAvailable());
   s.RenamedToItem = dlg.RenamedToItem;
   return s;
 }
 
-// In the file's reading order; the home folder, which goes through setHome,
-// comes just before the current folder.
+// The home folder goes through setHome, which normalises it.
 void takeProjectSettings(CMainDlg& dlg, const ProjectSettings& s) {
-  dlg.destination.ChangeDestination = s.ChangeDestination;
-  dlg.destination.Destination = s.Destination;
-  showEntries(dlg.sourceListing, kAttrHidden, s.ShowHidenFiles == 1);
-  showEntries(dlg.sourceListing, kAttrSystem, s.ShowSystemFiles == 1);
-  dlg.AlwaysOnTop = s.AlwaysOnTop;
-  dlg.Duplicate = s.Duplicate;
-  dlg.settings = s.naming;
+  dlg.takeWindowSettings(s);
   dlg.indexList.setUndoAvailable(s.Undo != 0);
   dlg.RenamedToItem = s.RenamedToItem;
   dlg.setHome(s.DefaultPath);
-  dlg.currentPath = s.CurrentPath;
 }
 
 }  // namespace

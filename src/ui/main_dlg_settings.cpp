@@ -28,45 +28,6 @@ Text folderOfProgram(const Text& programFile) {
   return separator == 0 ? pathRoot(programFile) : programFile.substr(0, separator);
 }
 
-// Hidden (system) entries are shown when neither mask holds their bit.
-void showAttribute(SourceListing& listing, std::uint32_t bit, bool shown) {
-  if (shown) {
-    listing.fileAttributeMask &= ~bit;
-    listing.folderAttributeMask &= ~bit;
-  } else {
-    listing.fileAttributeMask |= bit;
-    listing.folderAttributeMask |= bit;
-  }
-}
-
-// The window's settings as the store keeps them. Showing hidden and system
-// entries is kept by the source listing's masks alone.
-StoredSettings storedSettings(const CMainDlg& dlg) {
-  StoredSettings values;
-  values.DefaultPath = dlg.DefaultPath;
-  values.CurrentPath = dlg.currentPath;
-  values.Destination = dlg.destination.Destination;
-  values.ChangeDestination = dlg.destination.ChangeDestination;
-  values.ShowHidenFiles = dlg.sourceListing.showHidden() ? 1 : 0;
-  values.ShowSystemFiles = dlg.sourceListing.showSystem() ? 1 : 0;
-  values.AlwaysOnTop = dlg.AlwaysOnTop;
-  values.Duplicate = dlg.Duplicate;
-  values.naming = dlg.settings;
-  return values;
-}
-
-// DefaultPath is left out: it goes through setHome, and only from the store.
-void takeStoredSettings(CMainDlg& dlg, const StoredSettings& values) {
-  dlg.currentPath = values.CurrentPath;
-  dlg.destination.Destination = values.Destination;
-  dlg.destination.ChangeDestination = values.ChangeDestination;
-  showAttribute(dlg.sourceListing, kAttrHidden, values.ShowHidenFiles == 1);
-  showAttribute(dlg.sourceListing, kAttrSystem, values.ShowSystemFiles == 1);
-  dlg.AlwaysOnTop = values.AlwaysOnTop;
-  dlg.Duplicate = values.Duplicate;
-  dlg.settings = values.naming;
-}
-
 }  // namespace
 
 std::span<const CMainDlg::CommandRow> CMainDlg::settingsCommands() {
@@ -91,19 +52,44 @@ void CMainDlg::applyAlwaysOnTop(bool onTop) {
   });
 }
 
+WindowSettings CMainDlg::windowSettings() const {
+  WindowSettings values;
+  values.DefaultPath = DefaultPath;
+  values.CurrentPath = currentPath;
+  values.Destination = destination.Destination;
+  values.ChangeDestination = destination.ChangeDestination;
+  values.ShowHidenFiles = sourceListing.showHidden() ? 1 : 0;
+  values.ShowSystemFiles = sourceListing.showSystem() ? 1 : 0;
+  values.AlwaysOnTop = AlwaysOnTop;
+  values.Duplicate = Duplicate;
+  values.naming = settings;
+  return values;
+}
+
+void CMainDlg::takeWindowSettings(const WindowSettings& values) {
+  currentPath = values.CurrentPath;
+  destination.Destination = values.Destination;
+  destination.ChangeDestination = values.ChangeDestination;
+  sourceListing.setShown(kAttrHidden, values.ShowHidenFiles == 1);
+  sourceListing.setShown(kAttrSystem, values.ShowSystemFiles == 1);
+  AlwaysOnTop = values.AlwaysOnTop;
+  Duplicate = values.Duplicate;
+  settings = values.naming;
+}
+
 void CMainDlg::resetToFactoryDefaults() {
-  StoredSettings values = storedSettings(*this);
+  StoredSettings values = windowSettings();
   resetToFactory(values);
-  takeStoredSettings(*this, values);
+  takeWindowSettings(values);
   fixRules = FixNameRules();
   indexList.setTestErrorCount(0);
 }
 
 bool CMainDlg::loadStoredDefaults(const SettingsKey& key) {
-  StoredSettings values = storedSettings(*this);
+  StoredSettings values = windowSettings();
   const bool complete = readStoredSettings(key, values);
   setHome(values.DefaultPath);
-  takeStoredSettings(*this, values);
+  takeWindowSettings(values);
   if (!complete) showError(kit_, kLoadFailure);
   return complete;
 }
@@ -111,7 +97,7 @@ bool CMainDlg::loadStoredDefaults(const SettingsKey& key) {
 void CMainDlg::storeDefaults() {
   exchangeEditFields(true);
   stepFromBox();
-  if (store == nullptr || !writeStoredSettings(*store, storedSettings(*this))) showError(kit_, kSaveFailure);
+  if (store == nullptr || !writeStoredSettings(*store, windowSettings())) showError(kit_, kSaveFailure);
 }
 
 void CMainDlg::removeStoredDefaults() {
@@ -176,9 +162,9 @@ void CMainDlg::showSettingsInControls() {
   const bool hidden = sourceListing.showHidden();
   const bool system = sourceListing.showSystem();
   kit_.setChecked(kHiddenCheck, hidden);
-  showAttribute(sourceListing, kAttrHidden, hidden);
+  sourceListing.setShown(kAttrHidden, hidden);
   kit_.setChecked(kSystemCheck, system);
-  showAttribute(sourceListing, kAttrSystem, system);
+  sourceListing.setShown(kAttrSystem, system);
   sourceListing.listFiles = settings.Type == 1;
   sourceListing.listFolders = !sourceListing.listFiles;
   kit_.setControlText(kStepEdit, fromInt(settings.Step));
