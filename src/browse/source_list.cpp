@@ -30,6 +30,13 @@ void SourceList::setSelected(std::size_t row, bool selected) {
   notify([&](SourceListObserver& o) { o.rowsChanged(row, row); });
 }
 
+void SourceList::setSelected(std::size_t first, std::size_t last, bool selected) {
+  if (first >= entries_.size() || last < first) return;
+  last = std::min(last, entries_.size() - 1);
+  for (std::size_t row = first; row <= last; ++row) entries_[row].selected = selected;
+  notify([&](SourceListObserver& o) { o.rowsChanged(first, last); });
+}
+
 void SourceList::setAllChecked(bool checked) {
   if (entries_.empty()) return;
   for (SourceEntry& e : entries_) e.checked = checked;

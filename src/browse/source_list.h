@@ -42,6 +42,9 @@ class SourceList {
 
   void setChecked(std::size_t row, bool checked);
   void setSelected(std::size_t row, bool selected);
+  // Rows first to last (inclusive, cut at the end of the list) with one
+  // notification: a view's range selection over a million rows.
+  void setSelected(std::size_t first, std::size_t last, bool selected);
   void setAllChecked(bool checked);
 
   bool anyChecked() const;

@@ -256,5 +256,19 @@ TEST(SourceListTest, SortAlternatesDirectionAndChecksReachEveryRow) {
   list.removeObserver(&observer);
 }
 
+TEST(SourceListTest, RangeSelectionTellsItsRowsOnceAndStopsAtTheEnd) {
+  SourceList list;
+  list.setEntries({row(u"1", u"a", u"/a"), row(u"2", u"b", u"/b"), row(u"3", u"c", u"/c")});
+  ResetCounter observer;
+  list.addObserver(&observer);
+  list.setSelected(1, 99, true);
+  EXPECT_FALSE(list.entry(0).selected);
+  EXPECT_TRUE(list.entry(1).selected && list.entry(2).selected);
+  list.setSelected(7, 9, true);  // wholly past the end: nothing to tell
+  ASSERT_EQ(observer.changed.size(), 1u);
+  EXPECT_EQ(observer.changed[0], std::make_pair(std::size_t{1}, std::size_t{2}));
+  list.removeObserver(&observer);
+}
+
 }  // namespace
 }  // namespace kavrin

@@ -31,8 +31,7 @@ SourceListModel::~SourceListModel() { list_.removeObserver(this); }
 
 void SourceListModel::setRowsSelected(std::size_t first, std::size_t last, bool selected) {
   quiet_ = true;
-  for (std::size_t row = first; row <= last && row < list_.size(); ++row)
-    if (list_.entry(row).selected != selected) list_.setSelected(row, selected);
+  list_.setSelected(first, last, selected);
   quiet_ = false;
 }
 
