@@ -14,7 +14,7 @@ namespace kavrin {
 namespace {
 
 // The buffer's first size: some thousand rows of ordinary paths.
-constexpr std::size_t kChunkBytes = 512u << 10;
+constexpr std::size_t kChunkBytes = 1u << 20;
 
 TextView limited(TextView text) { return text.substr(0, kProjectTextLimit); }
 

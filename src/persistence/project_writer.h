@@ -56,10 +56,12 @@ class ProjectWriter {
 // addIndex and addRow only format into a buffer and never wait for the
 // disk, so they may run on a thread that must not (the rows may be read
 // where they live, without copies); flush() writes what they buffered.
-// Call it every few thousand rows so the buffer stays small.
+// Call it every thousand rows or so, and the buffer stays small.
+//
+// A writer dropped without commit() leaves the path as it was.
 //
 // Cost: one hashed look-up per Index text and one copy of each byte; memory
-// is the buffer and 16 bytes per row. A repeated name costs what
+// is the buffer and 12 bytes per row. A repeated name costs what
 // ProjectWriter does.
 class ProjectStreamWriter {
  public:

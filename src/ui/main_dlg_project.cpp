@@ -1,9 +1,11 @@
 // Project files and the index list export. Save and load run on the worker:
 // the rows cross to and from the window thread in batches, while the
-// progress step and the cancel poll stay once per row. The file itself is
-// read and written on the worker, whole, in one step.
+// progress step and the cancel poll stay once per row. A save streams the
+// file out as it is made and replaces the old one in one step; a load reads
+// the file whole on the worker.
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "operations/progress_reporter.h"
@@ -80,29 +82,48 @@ int CMainDlg::saveProject() {
     exchangeEditFields(true);
     settingsNow = projectSettingsOf(*this);
   });
-  ProjectWriter writer(settingsNow, n);
+  std::optional<ProjectStreamWriter> writer;
+  if (atomicFile != nullptr) writer.emplace(*atomicFile, path, settingsNow, n);
+  // The file is written as it is made, in two passes: the rows' Index texts,
+  // then the rows whole. The cancel is polled in the first, so the second
+  // writes the rows before it.
   int answer = 1;
+  std::size_t taken = 0;
   {
     ProgressReporter progress(kit_, kProgressBar);
-    std::vector<IndexItem> batch;
+    std::vector<Text> indexes;
     for (std::size_t first = 0; first < n && answer == 1; first += kRowBatch) {
       onWindow([&] {
         const auto rows = indexList.rows().begin();
-        batch.assign(rows + first, rows + std::min(n, first + kRowBatch));
+        indexes.clear();
+        for (auto row = rows + first; row != rows + std::min(n, first + kRowBatch); ++row) indexes.push_back(row->Index);
       });
-      for (const IndexItem& row : batch) {
+      for (const Text& index : indexes) {
         progress.step();
         if (worker.cancelRequested.load(std::memory_order_relaxed)) {
           answer = -2;
           break;
         }
-        writer.addRow(row);
+        if (writer) writer->addIndex(index);
+        ++taken;
       }
+      if (writer) writer->flush();
     }
+  }
+  if (!writer) return answer;
+  // The rows are formatted where they live, without copies, about a
+  // megabyte at a time; the disk is written here, on the worker.
+  constexpr std::size_t kFormatBatch = 2048;
+  for (std::size_t first = 0; first < taken; first += kFormatBatch) {
+    onWindow([&] {
+      const auto rows = indexList.rows().begin();
+      for (auto row = rows + first; row != rows + std::min(taken, first + kFormatBatch); ++row) writer->addRow(*row);
+    });
+    writer->flush();
   }
   // Cancelled, the file still gets the settings and the rows before the
   // cancel, with "Count" telling how many there were.
-  if (atomicFile != nullptr) atomicFile->write(path, writer.bytes());
+  writer->commit();
   return answer;
 }
 

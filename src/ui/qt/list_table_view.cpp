@@ -144,8 +144,11 @@ void ListTableView::showSelection(int first, int last) {
     }
   }
   flagged(showing_, [&] {
-    selectionModel()->select(QItemSelection(model()->index(first, 0), model()->index(last, columns - 1)),
-                             QItemSelectionModel::Deselect);
+    // Nothing shown selected, nothing to take back: an add of many rows to
+    // an unselected list then costs no range arithmetic.
+    if (selectionModel()->hasSelection())
+      selectionModel()->select(QItemSelection(model()->index(first, 0), model()->index(last, columns - 1)),
+                               QItemSelectionModel::Deselect);
     if (!wanted.isEmpty()) selectionModel()->select(wanted, QItemSelectionModel::Select);
   });
 }
