@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QTimer>
@@ -91,6 +92,11 @@ void ListTableView::watchModel(QAbstractItemModel& model) {
   });
 
   setModel(&model);
+  // The column headers are never shown as selected (no highlight), yet
+  // painting one asks whether its whole column is selected, which Qt answers
+  // by walking every row while the rows are selected. An empty selection of
+  // their own answers at once.
+  horizontalHeader()->setSelectionModel(new QItemSelectionModel(&model, horizontalHeader()));
 
   connect(&model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
     changing_ = false;
