@@ -157,6 +157,13 @@ void BM_SaveBaseline(benchmark::State& state) {
   const std::string& bytes = savedBytes();
   const std::string path = scratch + "/plain.kvn";
   const std::string temporary = scratch + "/.plain.kvn.new";
+  // The save always replaces a file of the same size; so does every trial
+  // here, the first included (freeing the old file's pages is part of it).
+  {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::perror("plain.kvn");
+    if (fd >= 0) ::close(fd);
+  }
   leastOf(
       state, [] { return std::make_unique<int>(0); },
       [&](int& ok) {

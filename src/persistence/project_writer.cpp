@@ -15,23 +15,149 @@ namespace {
 
 // The buffer's first size: some thousand rows of ordinary paths.
 constexpr std::size_t kChunkBytes = 1u << 20;
+// A short text is stored as a whole word, up to this far past its end.
+constexpr std::size_t kSlack = 8;
+// The most one row's section takes.
+constexpr std::size_t kSectionBytes = 2 * (5 * kProjectTextLimit + 64) + kSlack;
+
+constexpr std::uint64_t kUnitTops = 0x8000800080008000ull;
+constexpr std::uint64_t eachUnit(std::uint64_t unit) { return 0x0001000100010001ull * unit; }
 
 TextView limited(TextView text) { return text.substr(0, kProjectTextLimit); }
 
 bool isLineEnd(char16_t c) { return c == u'\r' || c == u'\n' || c == u'\0'; }
 
-// Whether the text holds no line end and no zero character. Four units at a
-// time, a subtraction whose borrows reach the units' top bits finds any unit
-// below 14; only then is the rest looked at unit by unit (a borrow may flag
-// a unit above a small one too, but no small unit goes unflagged).
-bool writable(TextView text) {
-  std::size_t i = 0;
-  for (; i + 4 <= text.size(); i += 4) {
-    std::uint64_t units;
-    std::memcpy(&units, text.data() + i, sizeof units);
-    if (((units - 0x000E000E000E000Eull) & ~units & 0x8000800080008000ull) != 0) break;
+// Whether the text holds no line end and no zero character.
+bool writable(TextView text) { return std::none_of(text.begin(), text.end(), isLineEnd); }
+
+// Four units, the first in the low bits, whatever the machine's byte order.
+std::uint64_t wordAt(const char16_t* units) {
+  return std::uint64_t{units[0]} | std::uint64_t{units[1]} << 16 | std::uint64_t{units[2]} << 32 |
+         std::uint64_t{units[3]} << 48;
+}
+
+// The last one to three units of a text; zero units fill the word.
+std::uint64_t tailAt(const char16_t* units, std::size_t count) {
+  std::uint64_t word = units[0];
+  if (count > 1) word |= std::uint64_t{units[1]} << 16;
+  if (count > 2) word |= std::uint64_t{units[2]} << 32;
+  return word;
+}
+
+void storeWord(char* to, std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(to, &word, sizeof word);
+  } else {
+    for (std::size_t i = 0; i < sizeof word; ++i) to[i] = static_cast<char>(word >> (8 * i));
   }
-  return std::none_of(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), isLineEnd);
+}
+
+// Not zero when a unit of the word lies below 14, where the line ends and the
+// zero character are. A borrow of the subtraction only starts at such a unit,
+// so the answer is exact for the word, if not for which unit it is.
+std::uint64_t smallUnits(std::uint64_t word) { return (word - eachUnit(14)) & ~word & kUnitTops; }
+
+// ASCII small letters to capitals, four units at a time: a unit's low 15 bits
+// plus a bias carry into its top bit from 'a' and from past 'z' on, and never
+// into the next unit.
+std::uint64_t foldedWord(std::uint64_t word) {
+  const std::uint64_t low = word & ~kUnitTops;
+  const std::uint64_t fromA = low + eachUnit(0x8000 - u'a');
+  const std::uint64_t pastZ = low + eachUnit(0x8000 - u'z' - 1);
+  const std::uint64_t letters = fromA & ~pastZ & ~word & kUnitTops;
+  return word - (letters >> 10);  // the top bit moved down to 0x20
+}
+
+// Copies without a check per piece: room() was asked for the whole line.
+void put(char*& at, TextView text) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(at, text.data(), 2 * text.size());
+    at += 2 * text.size();
+  } else {
+    for (const char16_t c : text) {
+      *at++ = static_cast<char>(c & 0xFF);
+      *at++ = static_cast<char>(c >> 8);
+    }
+  }
+}
+
+// The fixed parts of the lines, their length known where they are put.
+template <std::size_t N>
+void put(char*& at, const char16_t (&text)[N]) {
+  put(at, TextView(text, N - 1));
+}
+
+// Eight units at a time where the machine takes them so; each lane all ones
+// where a unit below 14 was seen, as the line ends and the zero character are.
+using UnitLanes = std::uint16_t __attribute__((vector_size(16)));
+using SignedLanes = std::int16_t __attribute__((vector_size(16)));
+
+// What the texts of a line or a row held below 14. A line with such a unit
+// is looked at again unit by unit: control characters are rare in names.
+struct SmallUnits {
+  SignedLanes lanes = {};
+  std::uint64_t word = 0;  // smallUnits() of the shorter texts
+  bool seen() const {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &lanes, sizeof halves);
+    return (halves[0] | halves[1] | word) != 0;
+  }
+};
+
+// The copies below store whole pieces, overlapping where a text's length
+// is no multiple of theirs, and never read past the text.
+void copyEight(char* to, const char16_t* from, SmallUnits& small) {
+  UnitLanes units;
+  std::memcpy(&units, from, sizeof units);
+  std::memcpy(to, &units, sizeof units);
+  // Unsigned order as signed: units below 14 become the least.
+  small.lanes |= reinterpret_cast<SignedLanes>(units ^ 0x8000) < -0x8000 + 14;
+}
+
+void copyFour(char* to, const char16_t* from, SmallUnits& small) {
+  std::uint64_t word;
+  std::memcpy(&word, from, sizeof word);
+  std::memcpy(to, &word, sizeof word);
+  small.word |= smallUnits(word);
+}
+
+// Copies the text and, in the same pass, notes in `small` whether it holds a
+// unit below 14. Returns the end of the copy.
+char* putText(char* at, TextView text, SmallUnits& small) {
+  const char16_t* from = text.data();
+  const std::size_t n = text.size();
+  char* const end = at + 2 * n;
+  if constexpr (std::endian::native != std::endian::little) {
+    for (const char16_t c : text) {
+      *at++ = static_cast<char>(c & 0xFF);
+      *at++ = static_cast<char>(c >> 8);
+      small.word |= c < 14 ? 1 : 0;
+    }
+  } else if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) copyEight(at + 2 * i, from + i, small);
+    copyEight(end - 16, from + n - 8, small);
+  } else if (n >= 4) {
+    copyFour(at, from, small);
+    copyFour(end - 8, from + n - 4, small);
+  } else if (n != 0) {
+    const std::uint64_t word = tailAt(from, n);
+    storeWord(at, word);
+    small.word |= smallUnits(word) & ((std::uint64_t{1} << (16 * n)) - 1);  // not the filling
+  }
+  return end;
+}
+
+// The row's number as its "Index" key.
+void putDecimal(char*& at, std::size_t value) {
+  std::size_t digits = 1;
+  for (std::size_t rest = value; rest >= 10; rest /= 10) ++digits;
+  at += 2 * digits;
+  char* digit = at;
+  do {
+    digit -= 2;
+    digit[0] = static_cast<char>('0' + value % 10);
+    digit[1] = 0;
+  } while ((value /= 10) != 0);
 }
 
 // The header and section "Main": small, so both writers take them from a
@@ -63,33 +189,9 @@ ProfileDocument mainDocument(const ProjectSettings& s, std::size_t rowCount) {
   return document;
 }
 
-// FNV-1a over the units with ASCII letters folded to capitals, as the
-// document matches names, then a finalizer; in 64 bits, so a collision (it
-// only costs the fallback) all but never happens. Never 0.
-std::uint64_t foldedHash(TextView name) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (const char16_t c : name) {
-    h ^= static_cast<unsigned>(c - u'a') < 26u ? c - 32u : c;
-    h *= 1099511628211ull;
-  }
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  h ^= h >> 33;
-  return h == 0 ? 1 : h;
-}
-
 // Slots for that many names, at most two thirds full: a few probes in
 // neighbouring slots, and less memory to fault in than a power of two.
 std::size_t tableSize(std::size_t names) { return names + names / 2 + 16; }
-
-// The row's number as its "Index" key, without a heap text.
-TextView decimal(std::size_t value, char16_t (&digits)[24]) {
-  char16_t* end = digits + 24;
-  char16_t* at = end;
-  do *--at = static_cast<char16_t>(u'0' + value % 10);
-  while ((value /= 10) != 0);
-  return {at, static_cast<std::size_t>(end - at)};
-}
 
 }  // namespace
 
@@ -108,14 +210,54 @@ void ProjectWriter::addRow(const IndexItem& row) {
 ProjectStreamWriter::ProjectStreamWriter(AtomicFile& files, TextView path, const ProjectSettings& settings,
                                          std::size_t rowCount)
     : files_(files), path_(path), settings_(settings), rowCount_(rowCount), stream_(files.begin(path)) {
-  names_.assign(tableSize(rowCount), 0);
-  noteName(kMainSection);
-  noteName(kIndexSection);
+  const auto hashOf = [this](TextView name) {
+    folded_[0].assign(name);
+    return folded_[0].hash();
+  };
+  sectionNames_[0] = hashOf(kMainSection);
+  sectionNames_[1] = hashOf(kIndexSection);
+  risingNames_.reserve(rowCount);
   const std::string main = mainDocument(settings, rowCount).serialize();
   if (stream_) stream_->append(main);
 }
 
 ProjectStreamWriter::~ProjectStreamWriter() = default;
+
+void ProjectStreamWriter::FoldedName::assign(TextView name) {
+  const char16_t* from = name.data();
+  std::size_t left = name.size();
+  count = 0;
+  for (; left >= 4; left -= 4, from += 4) words[count++] = foldedWord(wordAt(from));
+  if (left != 0) words[count++] = foldedWord(tailAt(from, left));
+}
+
+// A multiply and a shift per word, then a finalizer; in 64 bits, so a
+// collision (it only costs the fallback) all but never happens.
+std::uint64_t ProjectStreamWriter::FoldedName::hash() const {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull * (count + 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    h = (h ^ words[i]) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 33;
+  return h == 0 ? 1 : h;
+}
+
+// No name holds a zero unit, so the filling after the shorter one's end
+// sorts it before any longer name it begins.
+bool ProjectStreamWriter::FoldedName::before(const FoldedName& other) const {
+  for (std::size_t i = 0; i < std::max(count, other.count); ++i) {
+    const std::uint64_t mine = i < count ? words[i] : 0;
+    const std::uint64_t theirs = i < other.count ? other.words[i] : 0;
+    if (mine != theirs) {
+      const int shift = std::countr_zero(mine ^ theirs) & ~15;  // the first unit that differs
+      return ((mine >> shift) & 0xFFFF) < ((theirs >> shift) & 0xFFFF);
+    }
+  }
+  return false;
+}
 
 char* ProjectStreamWriter::room(std::size_t bytes) {
   if (used_ + bytes > capacity_) {
@@ -126,26 +268,6 @@ char* ProjectStreamWriter::room(std::size_t bytes) {
     capacity_ = capacity;
   }
   return buffer_.get() + used_;
-}
-
-// Copies without a check per piece: room() was asked for the whole line.
-void ProjectStreamWriter::put(char*& at, TextView text) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(at, text.data(), 2 * text.size());
-    at += 2 * text.size();
-  } else {
-    for (const char16_t c : text) {
-      *at++ = static_cast<char>(c & 0xFF);
-      *at++ = static_cast<char>(c >> 8);
-    }
-  }
-}
-
-void ProjectStreamWriter::putLine(char*& at, TextView key, TextView value) {
-  put(at, key);
-  put(at, u"=");
-  put(at, value);
-  put(at, u"\r\n");
 }
 
 void ProjectStreamWriter::flush() {
@@ -165,35 +287,61 @@ std::size_t ProjectStreamWriter::slotOf(std::uint64_t hash) const {
   return at;
 }
 
-// A name's slot is far away in a large table: its hash waits in a short queue
-// while the slot is fetched, and the look-ups of the queue overlap.
+// A rising name differs from all before it and is only kept. The others'
+// slots are far away in a large table: a hash waits in a short queue while
+// its slot is fetched, and the look-ups of the queue overlap.
 void ProjectStreamWriter::noteName(TextView name) {
-  const std::uint64_t hash = foldedHash(name);
+  FoldedName& folded = folded_[now_];
+  folded.assign(name);
+  const std::uint64_t hash = folded.hash();
+  if (rising_) {
+    if (risingNames_.empty() || folded_[now_ ^ 1].before(folded)) {
+      if (hash == sectionNames_[0] || hash == sectionNames_[1]) {
+        fallBack();
+        return;
+      }
+      risingNames_.push_back(hash);
+      now_ ^= 1;
+      return;
+    }
+    openTable();
+    if (fallback_) return;
+  }
   __builtin_prefetch(&names_[homeOf(hash)]);
   settleNames(kAhead - 1);
   pending_[pendingCount_++] = hash;
 }
 
+void ProjectStreamWriter::openTable() {
+  rising_ = false;
+  names_.assign(tableSize(std::max(rowCount_, risingNames_.size()) + 2), 0);
+  bool distinct = insertName(sectionNames_[0]) && insertName(sectionNames_[1]);
+  for (std::size_t i = 0; i < risingNames_.size() && distinct; ++i) distinct = insertName(risingNames_[i]);
+  risingNames_ = {};
+  if (!distinct) fallBack();  // two hashes collide
+}
+
 void ProjectStreamWriter::settleNames(std::size_t keep) {
   if (pendingCount_ <= keep) return;
   const std::size_t settled = pendingCount_ - keep;
-  for (std::size_t i = 0; i < settled && !fallback_; ++i) {
-    if (3 * (usedNames_ + 1) > 2 * names_.size()) {  // more rows than announced
-      std::vector<std::uint64_t> old(tableSize(2 * usedNames_), 0);
-      old.swap(names_);
-      for (const std::uint64_t hash : old)
-        if (hash != 0) names_[slotOf(hash)] = hash;
-    }
-    const std::size_t at = slotOf(pending_[i]);
-    if (names_[at] == pending_[i]) {
-      fallBack();
-    } else {
-      names_[at] = pending_[i];
-      ++usedNames_;
-    }
-  }
+  for (std::size_t i = 0; i < settled && !fallback_; ++i)
+    if (!insertName(pending_[i])) fallBack();
   std::copy(pending_ + settled, pending_ + pendingCount_, pending_);
   pendingCount_ = keep;
+}
+
+bool ProjectStreamWriter::insertName(std::uint64_t hash) {
+  if (3 * (usedNames_ + 1) > 2 * names_.size()) {  // more rows than announced
+    std::vector<std::uint64_t> old(tableSize(2 * usedNames_), 0);
+    old.swap(names_);
+    for (const std::uint64_t kept : old)
+      if (kept != 0) names_[slotOf(kept)] = kept;
+  }
+  const std::size_t at = slotOf(hash);
+  if (names_[at] == hash) return false;
+  names_[at] = hash;
+  ++usedNames_;
+  return true;
 }
 
 // The document gives a repeated name its meaning; the second pass feeds it.
@@ -201,6 +349,8 @@ void ProjectStreamWriter::fallBack() {
   stream_.reset();
   buffer_.reset();
   used_ = capacity_ = 0;
+  risingNames_ = {};
+  names_ = {};
   fallback_ = std::make_unique<ProjectWriter>(settings_, rowCount_);
 }
 
@@ -208,16 +358,17 @@ void ProjectStreamWriter::addIndex(TextView fullIndex) {
   const std::size_t number = indexes_++;
   if (fallback_) return;
   const TextView index = limited(fullIndex);
-  if (!writable(index)) return;  // neither its key nor its section can be written
+  char* at = room(2 * (index.size() + 40) + kSlack);
+  if (!indexSection_) put(at, u"[Index]\r\n");
+  putDecimal(at, number);
+  put(at, u"=");
+  SmallUnits small;
+  at = putText(at, index, small);
+  if (small.seen() && !writable(index)) return;  // neither its key nor its section can be written
+  put(at, u"\r\n");
   noteName(index);
   if (fallback_) return;
-  char* at = room(2 * (index.size() + 40));
-  if (!indexSection_) {
-    put(at, u"[Index]\r\n");
-    indexSection_ = true;
-  }
-  char16_t digits[24];
-  putLine(at, decimal(number, digits), index);
+  indexSection_ = true;
   used_ = static_cast<std::size_t>(at - buffer_.get());
 }
 
@@ -229,16 +380,37 @@ void ProjectStreamWriter::addRow(const IndexItem& row) {
     fallback_->addRow(row);
     return;
   }
+  char* at = room(kSectionBytes);
+  SmallUnits small;
+  put(at, u"[");
+  at = putText(at, limited(row.Index), small);
+  put(at, u"]\r\n");
+  put(at, u"OldName=");
+  at = putText(at, limited(row.OldName), small);
+  put(at, u"\r\nPreview=");
+  at = putText(at, limited(row.Preview), small);
+  put(at, u"\r\nResult=");
+  at = putText(at, limited(row.Result), small);
+  put(at, u"\r\nSourcePath=");
+  at = putText(at, limited(row.SourcePath), small);
+  put(at, u"\r\n");
+  if (!small.seen())
+    used_ = static_cast<std::size_t>(at - buffer_.get());
+  else
+    addRowWithGaps(row);  // writes over what was put
+}
+
+// A section appears with its first key that can be written.
+void ProjectStreamWriter::addRowWithGaps(const IndexItem& row) {
   const TextView index = limited(row.Index);
   const TextView values[] = {limited(row.OldName), limited(row.Preview), limited(row.Result),
                              limited(row.SourcePath)};
   bool written[std::size(values)];
   std::transform(std::begin(values), std::end(values), written, writable);
-  // A section appears with its first key that can be written.
   if (!writable(index) || std::none_of(std::begin(written), std::end(written), std::identity())) return;
   static constexpr TextView kKeyParts[] = {u"OldName=", u"Preview=", u"Result=", u"SourcePath="};
   static_assert(std::size(kKeyParts) == kRowKeys.size());
-  char* at = room(2 * (5 * kProjectTextLimit + 64));
+  char* at = room(kSectionBytes);
   put(at, u"[");
   put(at, index);
   put(at, u"]\r\n");

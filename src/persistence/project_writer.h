@@ -60,8 +60,11 @@ class ProjectWriter {
 //
 // A writer dropped without commit() leaves the path as it was.
 //
-// Cost: one hashed look-up per Index text and one copy of each byte; memory
-// is the buffer and 12 bytes per row. A repeated name costs what
+// Cost: one pass over each text, which copies it and looks for line ends
+// together. Index texts that keep rising (in ASCII-folded order, as a
+// numbered list's do) are distinct by that alone and only have their hash
+// kept, 8 bytes per row; from the first that does not rise on, each one is
+// looked up in a hash table of 12 bytes per row. A repeated name costs what
 // ProjectWriter does.
 class ProjectStreamWriter {
  public:
@@ -78,12 +81,23 @@ class ProjectStreamWriter {
 
  private:
   static constexpr std::size_t kAhead = 16;  // hashes in flight while their slots load
+  // A name as four units to a word, the first in the low bits, ASCII
+  // letters as capitals and zero units after its end.
+  struct FoldedName {
+    void assign(TextView name);
+    std::uint64_t hash() const;  // never 0
+    bool before(const FoldedName& other) const;  // in the order of the units
+
+    std::uint64_t words[(kProjectTextLimit + 3) / 4];
+    std::size_t count = 0;
+  };
 
   char* room(std::size_t bytes);  // where the next bytes go; the buffer grows
-  void put(char*& at, TextView text);
-  void putLine(char*& at, TextView key, TextView value);
+  void addRowWithGaps(const IndexItem& row);
   void noteName(TextView name);
+  void openTable();  // the names stop rising: from now on they are looked up
   void settleNames(std::size_t keep);  // checks all but the last `keep` pending names
+  bool insertName(std::uint64_t hash);  // false when the hash is there already
   std::size_t homeOf(std::uint64_t hash) const;  // the first slot to probe
   std::size_t slotOf(std::uint64_t hash) const;  // where the hash is, or the free slot for it
   void fallBack();
@@ -97,6 +111,11 @@ class ProjectStreamWriter {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;
+  std::uint64_t sectionNames_[2];  // "Main" and "Index"
+  bool rising_ = true;  // every name so far came after the one before it
+  std::vector<std::uint64_t> risingNames_;  // their hashes
+  FoldedName folded_[2];  // the name now and, while rising, the one before
+  std::size_t now_ = 0;
   std::vector<std::uint64_t> names_;  // folded-name hashes, linear probing; 0 is free
   std::size_t usedNames_ = 0;
   std::uint64_t pending_[kAhead] = {};

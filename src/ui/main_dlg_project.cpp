@@ -1,8 +1,9 @@
-// Project files and the index list export. Save and load run on the worker:
-// the rows cross to and from the window thread in batches, while the
-// progress step and the cancel poll stay once per row. A save streams the
-// file out as it is made and replaces the old one in one step; a load reads
-// the file whole on the worker.
+// Project files and the index list export. Save and load run on the worker.
+// A save formats the rows where they live, on the window thread, a batch per
+// call, and streams the bytes out on the worker into a file that replaces
+// the old one in one step; a load reads the file whole on the worker and
+// hands the rows over in batches. The cancel is polled once per row either
+// way; the progress bar moves a batch at a time.
 
 #include <algorithm>
 #include <optional>
@@ -86,38 +87,36 @@ int CMainDlg::saveProject() {
   if (atomicFile != nullptr) writer.emplace(*atomicFile, path, settingsNow, n);
   // The file is written as it is made, in two passes: the rows' Index texts,
   // then the rows whole. The cancel is polled in the first, so the second
-  // writes the rows before it.
+  // writes the rows before it. Both format the rows where they live, without
+  // copies; the bar takes a batch's steps at once.
   int answer = 1;
   std::size_t taken = 0;
   {
     ProgressReporter progress(kit_, kProgressBar);
-    std::vector<Text> indexes;
     for (std::size_t first = 0; first < n && answer == 1; first += kRowBatch) {
+      int steps = 0;
       onWindow([&] {
         const auto rows = indexList.rows().begin();
-        indexes.clear();
-        for (auto row = rows + first; row != rows + std::min(n, first + kRowBatch); ++row) indexes.push_back(row->Index);
-      });
-      for (const Text& index : indexes) {
-        progress.step();
-        if (worker.cancelRequested.load(std::memory_order_relaxed)) {
-          answer = -2;
-          break;
+        for (auto row = rows + first; row != rows + std::min(n, first + kRowBatch); ++row) {
+          ++steps;
+          if (worker.cancelRequested.load(std::memory_order_relaxed)) {
+            answer = -2;
+            break;
+          }
+          if (writer) writer->addIndex(row->Index);
+          ++taken;
         }
-        if (writer) writer->addIndex(index);
-        ++taken;
-      }
+      });
+      progress.step(steps);
       if (writer) writer->flush();
     }
   }
   if (!writer) return answer;
-  // The rows are formatted where they live, without copies, about a
-  // megabyte at a time; the disk is written here, on the worker.
-  constexpr std::size_t kFormatBatch = 2048;
-  for (std::size_t first = 0; first < taken; first += kFormatBatch) {
+  // A megabyte or so at a time; the disk is written here, on the worker.
+  for (std::size_t first = 0; first < taken; first += kRowBatch) {
     onWindow([&] {
       const auto rows = indexList.rows().begin();
-      for (auto row = rows + first; row != rows + std::min(taken, first + kFormatBatch); ++row) writer->addRow(*row);
+      for (auto row = rows + first; row != rows + std::min(taken, first + kRowBatch); ++row) writer->addRow(*row);
     });
     writer->flush();
   }

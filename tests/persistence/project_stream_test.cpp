@@ -88,6 +88,52 @@ TEST_F(ProjectStreamTest, WritesWhatTheDocumentWriterWrites) {
   }
 }
 
+// Names that keep rising are taken as distinct without a look-up; a name
+// that does not rise must still find a repeat among them.
+TEST_F(ProjectStreamTest, RisingNamesThenOthers) {
+  const auto named = [](std::initializer_list<const char16_t*> names) {
+    std::vector<IndexItem> rows;
+    for (const char16_t* name : names) rows.push_back(item(name, Text(u"of ") + name));
+    return rows;
+  };
+  struct Case {
+    const char* name;
+    std::vector<IndexItem> rows;
+  };
+  const Case cases[] = {
+      {"a risen name again", named({u"1", u"2", u"3", u"2"})},
+      {"one that falls, distinct", named({u"1", u"3", u"2", u"4"})},
+      {"a risen name after others", named({u"10", u"20", u"05", u"07", u"10"})},
+      {"again in other case", named({u"a", u"B", u"A"})},
+      {"a shorter one it begins", named({u"ab", u"abc", u"ab"})},
+      {"rising through the section names", named({u"a", u"index", u"z"})},
+      {"no letters above ASCII folded", named({u"\u8041", u"\u8061", u"\u00C0", u"\u00E0", u"\u8041"})},
+      {"long names past a word", named({u"photo-000001", u"photo-000002", u"PHOTO-000001"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(streamed(c.rows), documentBytes(c.rows.size(), c.rows));
+  }
+}
+
+// Texts are copied and checked in pieces of several lengths: a line end or
+// another control character at either end of any length must be found.
+TEST_F(ProjectStreamTest, ControlCharactersAtEveryPlace) {
+  std::vector<IndexItem> rows;
+  for (std::size_t length = 1; length <= 18; ++length) {
+    for (const char16_t c : {u'\n', u'\t', u'\0', u'\u000D', u'\u000E'}) {
+      for (const std::size_t at : {std::size_t{0}, length - 1}) {
+        Text text(length, u'v');
+        text[at] = c;
+        const Text number = fromInt(static_cast<std::int64_t>(rows.size()));
+        rows.push_back(item(number, text, u"P" + number, text, u"/s"));
+        rows.push_back(item(text + number, u"old"));
+      }
+    }
+  }
+  EXPECT_EQ(streamed(rows), documentBytes(rows.size(), rows));
+}
+
 // A save stopped part way keeps the rows before the stop and the announced
 // "Count", whichever path the rows take.
 TEST_F(ProjectStreamTest, StoppedSaveKeepsTheRowsBeforeTheStop) {
