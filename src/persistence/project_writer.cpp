@@ -147,19 +147,6 @@ char* putText(char* at, TextView text, SmallUnits& small) {
   return end;
 }
 
-// The row's number as its "Index" key.
-void putDecimal(char*& at, std::size_t value) {
-  std::size_t digits = 1;
-  for (std::size_t rest = value; rest >= 10; rest /= 10) ++digits;
-  at += 2 * digits;
-  char* digit = at;
-  do {
-    digit -= 2;
-    digit[0] = static_cast<char>('0' + value % 10);
-    digit[1] = 0;
-  } while ((value /= 10) != 0);
-}
-
 // The header and section "Main": small, so both writers take them from a
 // document and the streamed file begins with exactly its bytes.
 ProfileDocument mainDocument(const ProjectSettings& s, std::size_t rowCount) {
@@ -354,13 +341,25 @@ void ProjectStreamWriter::fallBack() {
   fallback_ = std::make_unique<ProjectWriter>(settings_, rowCount_);
 }
 
-void ProjectStreamWriter::addIndex(TextView fullIndex) {
-  const std::size_t number = indexes_++;
-  if (fallback_) return;
-  const TextView index = limited(fullIndex);
+void ProjectStreamWriter::addIndex(TextView index) {
+  if (!fallback_) putIndex(limited(index));
+  ++indexes_;
+  nextKey();
+}
+
+// The keys count up by one, so the key's text is counted up in place: a
+// division per digit for every row was a good part of the line's cost.
+void ProjectStreamWriter::nextKey() {
+  char16_t* digit = std::end(key_) - 1;
+  for (; *digit == u'9'; --digit) *digit = u'0';
+  ++*digit;
+  keyDigits_ = std::max(keyDigits_, static_cast<std::size_t>(std::end(key_) - digit));
+}
+
+void ProjectStreamWriter::putIndex(TextView index) {
   char* at = room(2 * (index.size() + 40) + kSlack);
   if (!indexSection_) put(at, u"[Index]\r\n");
-  putDecimal(at, number);
+  put(at, TextView(std::end(key_) - keyDigits_, keyDigits_));
   put(at, u"=");
   SmallUnits small;
   at = putText(at, index, small);

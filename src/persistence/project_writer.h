@@ -92,6 +92,8 @@ class ProjectStreamWriter {
     std::size_t count = 0;
   };
 
+  void putIndex(TextView index);
+  void nextKey();
   char* room(std::size_t bytes);  // where the next bytes go; the buffer grows
   void addRowWithGaps(const IndexItem& row);
   void noteName(TextView name);
@@ -121,6 +123,11 @@ class ProjectStreamWriter {
   std::uint64_t pending_[kAhead] = {};
   std::size_t pendingCount_ = 0;
   std::size_t indexes_ = 0;
+  // The next "Index" key in the last keyDigits_ units: "0" first. One unit
+  // more than any row number needs, so a carry always stops inside.
+  char16_t key_[21] = {u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0',
+                       u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0'};
+  std::size_t keyDigits_ = 1;
   std::size_t rows_ = 0;
   bool indexSection_ = false;
 };
