@@ -19,9 +19,15 @@ bool FolderTree::reportable(const FolderNode& node) const {
   return !navigating_ && !node.placeholder_ && node.parent_;
 }
 
-bool FolderTree::isVisibleFolder(const DirEntry& entry) const {
+ListingRules FolderTree::listingRules() const {
+  ListingRules rules = rulesSource_ ? rulesSource_() : rules_;
+  rules.folderAttributeMask &= ~walkShown_;
+  return rules;
+}
+
+bool FolderTree::isVisibleFolder(const DirEntry& entry, std::uint32_t folderMask) {
   return (entry.attributes & kAttrFolder) != 0 && entry.name != u"." && entry.name != u".." &&
-         (entry.attributes & rules_.folderAttributeMask) == 0;
+         (entry.attributes & folderMask) == 0;
 }
 
 void FolderTree::buildDriveList() {
@@ -36,9 +42,10 @@ void FolderTree::buildDriveList() {
 }
 
 bool FolderTree::hasVisibleSubfolder(TextView folder, FolderNode& node) {
+  const std::uint32_t mask = listingRules().folderAttributeMask;
   bool found = false;
   fs_.forEachEntryUntil(folder, [&](const DirEntry& entry) {
-    found = isVisibleFolder(entry);
+    found = isVisibleFolder(entry, mask);
     return !found;
   });
   if (found) addPlaceholder(node);
@@ -50,8 +57,9 @@ bool FolderTree::hasVisibleSubfolder(TextView folder, FolderNode& node) {
 FolderNode* FolderTree::rebuildChildren(TextView folder, FolderNode& node, std::optional<TextView> wanted) {
   removeChildren(node);
   NodeList children;
+  const std::uint32_t mask = listingRules().folderAttributeMask;
   fs_.forEachEntry(folder, [&](const DirEntry& entry) {
-    if (isVisibleFolder(entry)) children.push_back(makeNode(entry.name, false));
+    if (isVisibleFolder(entry, mask)) children.push_back(makeNode(entry.name, false));
   });
   FolderNode* match = nullptr;
   for (const auto& child : children) {
@@ -94,13 +102,12 @@ void FolderTree::navigateTo() {
   if (!route) return;
 
   navigating_ = true;
-  const ListingRules saved = rules_;
   FolderNode& drive = *root_.children_[route->drive];
-  rules_.folderAttributeMask &= ~maskBitsOnWalk(fs_, drive.text_, route->names);
+  walkShown_ = maskBitsOnWalk(fs_, drive.text_, route->names);
   for (const auto& each : root_.children_) setExpanded(*each, false);
   Text folder;
   FolderNode& target = walk(drive, route->names, folder);
-  rules_ = saved;
+  walkShown_ = 0;
   CurrentPath = std::move(folder);
   if (listFolder_) listFolder_(CurrentPath);
   select(&target);

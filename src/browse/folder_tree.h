@@ -43,10 +43,15 @@ class FolderTree {
   // path box writes it before a navigation); opens and navigations set it.
   Text CurrentPath;
 
-  // Taken by every open from now on; navigateTo() without a path shows the
-  // current branch by the new rules.
+  // The rules every folder read goes by. With a source they are asked of it
+  // at each read, so they never lag behind the owner's listing; without one,
+  // the rules set here count. navigateTo() without a path shows the current
+  // branch by the rules as they are now.
+  using RulesSource = std::function<ListingRules()>;
+  void setRulesSource(RulesSource source) { rulesSource_ = std::move(source); }
   void setListingRules(const ListingRules& rules) { rules_ = rules; }
-  const ListingRules& listingRules() const { return rules_; }
+  // As a read would take them now (a walk may show more for its way down).
+  ListingRules listingRules() const;
 
   // The invisible parent of the drive nodes.
   FolderNode& root() { return root_; }
@@ -112,7 +117,7 @@ class FolderTree {
   // A node a view may report on: not the root, not a placeholder, and no
   // navigation running.
   bool reportable(const FolderNode& node) const;
-  bool isVisibleFolder(const DirEntry& entry) const;
+  static bool isVisibleFolder(const DirEntry& entry, std::uint32_t folderMask);
   FolderNode* rebuildChildren(TextView folder, FolderNode& node, std::optional<TextView> wanted);
   FolderNode& walk(FolderNode& drive, std::span<const Text> names, Text& folder);
   Text nearestFolder(Text path) const;
@@ -134,7 +139,9 @@ class FolderTree {
 
   const FileSystem& fs_;
   ListFolder listFolder_;
+  RulesSource rulesSource_;
   ListingRules rules_;
+  std::uint32_t walkShown_ = 0;  // attribute bits a navigation in progress shows
   FolderNode root_{Text(), false};
   FolderNode* selected_ = nullptr;
   bool navigating_ = false;

@@ -13,7 +13,11 @@ CMainDlg::CMainDlg(WindowKit& kit, FileSystem& fs)
       currentPath(folderTree.CurrentPath),
       checks(settings, errorDetail, [this] { writeTemplateControls(); }),
       kit_(kit),
-      fs_(fs) {}
+      fs_(fs) {
+  // The tree reads folders by the listing's hidden and system rules as they
+  // are at each read.
+  folderTree.setRulesSource([this] { return sourceListing.listingRules(); });
+}
 
 CMainDlg::~CMainDlg() {
   // A worker still running would use this object: wait for it as close() does.

@@ -35,30 +35,24 @@ std::span<const CMainDlg::CommandRow> CMainDlg::browseCommands() {
 }
 
 // The first build also connects the listing's refresh and the rename's end
-// to the tree, so that a change of masks rebuilds the branch with them.
+// to the tree, so that a change of masks rebuilds the branch by them.
 void CMainDlg::buildDriveList(bool initial) {
-  folderTree.setListingRules(sourceListing.listingRules());
   folderTree.buildDriveList();
   if (!initial) return;
   sourceListing.setRefresh([this] { navigate(std::nullopt); });
-  refreshCurrent = [this] {
-    folderTree.setListingRules(sourceListing.listingRules());
-    folderTree.refreshCurrent();
-  };
+  refreshCurrent = [this] { folderTree.refreshCurrent(); };
 }
 
 // A view echoes the changes a navigation makes; those leave the path box as
 // the command behind the navigation wants it.
 void CMainDlg::onTreeExpand(FolderNode& node) {
   if (folderTree.navigating()) return;
-  folderTree.setListingRules(sourceListing.listingRules());
   folderTree.expandNode(node);
   exchangeEditFields(false);
 }
 
 void CMainDlg::onTreeSelect(FolderNode& node) {
   if (folderTree.navigating() || folderTree.selected() == &node) return;
-  folderTree.setListingRules(sourceListing.listingRules());
   folderTree.selectNode(node);
   exchangeEditFields(false);
 }
@@ -68,7 +62,6 @@ void CMainDlg::onTreeSelect(FolderNode& node) {
 bool CMainDlg::isReachableFolder(TextView path) const { return !pathRoot(path).empty() && fs_.isFolder(path); }
 
 void CMainDlg::navigate(std::optional<TextView> path) {
-  folderTree.setListingRules(sourceListing.listingRules());
   if (path)
     folderTree.navigateTo(*path);
   else
@@ -78,23 +71,19 @@ void CMainDlg::navigate(std::optional<TextView> path) {
 void CMainDlg::goToFolder(TextView path) {
   if (!isReachableFolder(path)) return;
   const FolderNode* selected = folderTree.selected();
-  if (selected && samePath(FolderTree::nodePath(*selected), path)) {
-    folderTree.setListingRules(sourceListing.listingRules());
+  if (selected && samePath(FolderTree::nodePath(*selected), path))
     folderTree.refreshCurrent();
-  } else {
+  else
     navigate(path);
-  }
 }
 
 void CMainDlg::onCollapse() {
-  folderTree.setListingRules(sourceListing.listingRules());
   folderTree.collapse();
   exchangeEditFields(false);
 }
 
 void CMainDlg::onUpdate() {
   const Text before = currentPath;
-  folderTree.setListingRules(sourceListing.listingRules());
   folderTree.updateDrives();
   // A medium taken away leaves its nearest folder above: show where we are.
   if (currentPath != before) exchangeEditFields(false);
