@@ -13,7 +13,7 @@ void ProgressReporter::step(int steps) {
   position_ += steps;
   // Reading the clock is far cheaper than a call onto the window thread;
   // still, look at it only every 64 steps.
-  if (++sinceClockRead_ < 64) return;
+  if ((sinceClockRead_ += steps) < 64) return;
   sinceClockRead_ = 0;
   if (Clock::now() - lastShown_ >= kInterval) flush();
 }

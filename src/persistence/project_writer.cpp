@@ -13,12 +13,11 @@
 namespace kavrin {
 namespace {
 
-// The buffer's first size: some thousand rows of ordinary paths.
-constexpr std::size_t kChunkBytes = 1u << 20;
-// A short text is stored as a whole word, up to this far past its end.
-constexpr std::size_t kSlack = 8;
-// The most one row's section takes.
-constexpr std::size_t kSectionBytes = 2 * (5 * kProjectTextLimit + 64) + kSlack;
+// The buffer's size: some ten thousand rows of ordinary paths, so that a
+// save of 100,000 rows hands the worker a few pieces, not hundreds (each
+// hand-over wakes a thread). Pages of it that a small save never reaches
+// cost nothing.
+constexpr std::size_t kChunkBytes = 8u << 20;
 
 constexpr std::uint64_t kUnitTops = 0x8000800080008000ull;
 constexpr std::uint64_t eachUnit(std::uint64_t unit) { return 0x0001000100010001ull * unit; }
@@ -127,23 +126,27 @@ char* putText(char* at, TextView text, SmallUnits& small) {
   const char16_t* from = text.data();
   const std::size_t n = text.size();
   char* const end = at + 2 * n;
+  // The stores through `at` may alias `small` for all the compiler knows: a
+  // local copy stays in registers instead of going to memory every piece.
+  SmallUnits found = small;
   if constexpr (std::endian::native != std::endian::little) {
     for (const char16_t c : text) {
       *at++ = static_cast<char>(c & 0xFF);
       *at++ = static_cast<char>(c >> 8);
-      small.word |= c < 14 ? 1 : 0;
+      found.word |= c < 14 ? 1 : 0;
     }
   } else if (n >= 8) {
-    for (std::size_t i = 0; i + 8 < n; i += 8) copyEight(at + 2 * i, from + i, small);
-    copyEight(end - 16, from + n - 8, small);
+    for (std::size_t i = 0; i + 8 < n; i += 8) copyEight(at + 2 * i, from + i, found);
+    copyEight(end - 16, from + n - 8, found);
   } else if (n >= 4) {
-    copyFour(at, from, small);
-    copyFour(end - 8, from + n - 4, small);
+    copyFour(at, from, found);
+    copyFour(end - 8, from + n - 4, found);
   } else if (n != 0) {
     const std::uint64_t word = tailAt(from, n);
     storeWord(at, word);
-    small.word |= smallUnits(word) & ((std::uint64_t{1} << (16 * n)) - 1);  // not the filling
+    found.word |= smallUnits(word) & ((std::uint64_t{1} << (16 * n)) - 1);  // not the filling
   }
+  small = found;
   return end;
 }
 
@@ -203,7 +206,8 @@ ProjectStreamWriter::ProjectStreamWriter(AtomicFile& files, TextView path, const
   };
   sectionNames_[0] = hashOf(kMainSection);
   sectionNames_[1] = hashOf(kIndexSection);
-  risingNames_.reserve(rowCount);
+  buffer_ = std::make_unique_for_overwrite<char[]>(kChunkBytes);
+  capacity_ = kChunkBytes;
   const std::string main = mainDocument(settings, rowCount).serialize();
   if (stream_) stream_->append(main);
 }
@@ -277,21 +281,21 @@ std::size_t ProjectStreamWriter::slotOf(std::uint64_t hash) const {
 // A rising name differs from all before it and is only kept. The others'
 // slots are far away in a large table: a hash waits in a short queue while
 // its slot is fetched, and the look-ups of the queue overlap.
-void ProjectStreamWriter::noteName(TextView name) {
+void ProjectStreamWriter::noteName(TextView name, std::span<const IndexItem> earlier) {
   FoldedName& folded = folded_[now_];
   folded.assign(name);
   const std::uint64_t hash = folded.hash();
   if (rising_) {
-    if (risingNames_.empty() || folded_[now_ ^ 1].before(folded)) {
+    if (!anyName_ || folded_[now_ ^ 1].before(folded)) {
       if (hash == sectionNames_[0] || hash == sectionNames_[1]) {
         fallBack();
         return;
       }
-      risingNames_.push_back(hash);
+      anyName_ = true;
       now_ ^= 1;
       return;
     }
-    openTable();
+    openTable(earlier);
     if (fallback_) return;
   }
   __builtin_prefetch(&names_[homeOf(hash)]);
@@ -299,12 +303,20 @@ void ProjectStreamWriter::noteName(TextView name) {
   pending_[pendingCount_++] = hash;
 }
 
-void ProjectStreamWriter::openTable() {
+// The earlier names were noted when they could be written, as putIndex
+// does; the name before this one is no longer needed for the order, so its
+// place folds them.
+void ProjectStreamWriter::openTable(std::span<const IndexItem> earlier) {
   rising_ = false;
-  names_.assign(tableSize(std::max(rowCount_, risingNames_.size()) + 2), 0);
+  names_.assign(tableSize(std::max(rowCount_, earlier.size() + 1) + 2), 0);
   bool distinct = insertName(sectionNames_[0]) && insertName(sectionNames_[1]);
-  for (std::size_t i = 0; i < risingNames_.size() && distinct; ++i) distinct = insertName(risingNames_[i]);
-  risingNames_ = {};
+  FoldedName& folded = folded_[now_ ^ 1];
+  for (std::size_t i = 0; i < earlier.size() && distinct; ++i) {
+    const TextView name = limited(earlier[i].Index);
+    if (!writable(name)) continue;
+    folded.assign(name);
+    distinct = insertName(folded.hash());
+  }
   if (!distinct) fallBack();  // two hashes collide
 }
 
@@ -336,13 +348,12 @@ void ProjectStreamWriter::fallBack() {
   stream_.reset();
   buffer_.reset();
   used_ = capacity_ = 0;
-  risingNames_ = {};
   names_ = {};
   fallback_ = std::make_unique<ProjectWriter>(settings_, rowCount_);
 }
 
-void ProjectStreamWriter::addIndex(TextView index) {
-  if (!fallback_) putIndex(limited(index));
+void ProjectStreamWriter::addIndex(std::span<const IndexItem> rows, std::size_t at) {
+  if (!fallback_) putIndex(rows, at);
   ++indexes_;
   nextKey();
 }
@@ -350,22 +361,34 @@ void ProjectStreamWriter::addIndex(TextView index) {
 // The keys count up by one, so the key's text is counted up in place: a
 // division per digit for every row was a good part of the line's cost.
 void ProjectStreamWriter::nextKey() {
-  char16_t* digit = std::end(key_) - 1;
+  char16_t* digit = std::end(key_) - kKeyPadding - 1;
   for (; *digit == u'9'; --digit) *digit = u'0';
   ++*digit;
-  keyDigits_ = std::max(keyDigits_, static_cast<std::size_t>(std::end(key_) - digit));
+  keyDigits_ = std::max(keyDigits_, static_cast<std::size_t>(std::end(key_) - kKeyPadding - digit));
 }
 
-void ProjectStreamWriter::putIndex(TextView index) {
+// A fixed-size copy, which the compiler makes a few stores, unless the key
+// outgrew it; the padding after the digits keeps the copy inside key_.
+void ProjectStreamWriter::putKey(char*& at) const {
+  const char16_t* digits = std::end(key_) - kKeyPadding - keyDigits_;
+  if (keyDigits_ <= kKeyPadding)
+    std::memcpy(at, digits, 2 * kKeyPadding);
+  else
+    std::memcpy(at, digits, 2 * keyDigits_);
+  at += 2 * keyDigits_;
+}
+
+void ProjectStreamWriter::putIndex(std::span<const IndexItem> rows, std::size_t row) {
+  const TextView index = limited(rows[row].Index);
   char* at = room(2 * (index.size() + 40) + kSlack);
   if (!indexSection_) put(at, u"[Index]\r\n");
-  put(at, TextView(std::end(key_) - keyDigits_, keyDigits_));
+  putKey(at);
   put(at, u"=");
   SmallUnits small;
   at = putText(at, index, small);
   if (small.seen() && !writable(index)) return;  // neither its key nor its section can be written
   put(at, u"\r\n");
-  noteName(index);
+  noteName(index, rows.first(row));
   if (fallback_) return;
   indexSection_ = true;
   used_ = static_cast<std::size_t>(at - buffer_.get());
@@ -397,6 +420,21 @@ void ProjectStreamWriter::addRow(const IndexItem& row) {
     used_ = static_cast<std::size_t>(at - buffer_.get());
   else
     addRowWithGaps(row);  // writes over what was put
+}
+
+// The texts on the heap are fetched some rows ahead: the rows' own slots
+// lie in a row, their texts anywhere.
+std::size_t ProjectStreamWriter::addRows(std::span<const IndexItem> rows) {
+  constexpr std::size_t kFetchAhead = 8;
+  std::size_t taken = 0;
+  while (taken < rows.size() && (taken == 0 || !full())) {
+    if (taken + kFetchAhead < rows.size()) {
+      const IndexItem& ahead = rows[taken + kFetchAhead];
+      for (const Text* text : {&ahead.OldName, &ahead.Preview, &ahead.SourcePath}) __builtin_prefetch(text->data());
+    }
+    addRow(rows[taken++]);
+  }
+  return taken;
 }
 
 // A section appears with its first key that can be written.

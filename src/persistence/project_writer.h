@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,31 +57,44 @@ class ProjectWriter {
 // addIndex and addRow only format into a buffer and never wait for the
 // disk, so they may run on a thread that must not (the rows may be read
 // where they live, without copies); flush() writes what they buffered.
-// Call it every thousand rows or so, and the buffer stays small.
+// Flush when full() says so: the buffer then keeps its first size, and a
+// save touches little memory besides the rows it reads.
 //
 // A writer dropped without commit() leaves the path as it was.
 //
 // Cost: one pass over each text, which copies it and looks for line ends
 // together. Index texts that keep rising (in ASCII-folded order, as a
-// numbered list's do) are distinct by that alone and only have their hash
-// kept, 8 bytes per row; from the first that does not rise on, each one is
-// looked up in a hash table of 12 bytes per row. A repeated name costs what
-// ProjectWriter does.
+// numbered list's do) are distinct by that alone and are not kept at all;
+// from the first that does not rise on, each one is looked up in a hash
+// table of 12 bytes per row, which then takes the earlier rows' names
+// once. A repeated name costs what ProjectWriter does.
 class ProjectStreamWriter {
  public:
   ProjectStreamWriter(AtomicFile& files, TextView path, const ProjectSettings& settings, std::size_t rowCount);
   ~ProjectStreamWriter();
 
-  void addIndex(TextView index);
+  // The row's Index text is rows[at]'s; rows[0] to rows[at - 1] are the
+  // rows added before, unchanged (they are read again if the names stop
+  // rising).
+  void addIndex(std::span<const IndexItem> rows, std::size_t at);
   // Rows beyond those of the first pass are left out.
   void addRow(const IndexItem& row);
+  // Adds rows from the front until the buffer is full(); returns how many
+  // were taken (one at least).
+  std::size_t addRows(std::span<const IndexItem> rows);
+  // Whether the buffer may not hold another row: time to flush().
+  bool full() const { return capacity_ != 0 && used_ + kSectionBytes > capacity_; }
   void flush();
   // Flushes; false when the file could not be written, and the path then
   // keeps what it held.
   bool commit();
 
  private:
-  static constexpr std::size_t kAhead = 16;  // hashes in flight while their slots load
+  static constexpr std::size_t kAhead = 16;
+  // A short text is stored as a whole word, up to this far past its end.
+  static constexpr std::size_t kSlack = 8;
+  // The most one row's section takes.
+  static constexpr std::size_t kSectionBytes = 2 * (5 * kProjectTextLimit + 64) + kSlack;  // hashes in flight while their slots load
   // A name as four units to a word, the first in the low bits, ASCII
   // letters as capitals and zero units after its end.
   struct FoldedName {
@@ -92,12 +106,15 @@ class ProjectStreamWriter {
     std::size_t count = 0;
   };
 
-  void putIndex(TextView index);
+  void putIndex(std::span<const IndexItem> rows, std::size_t at);
   void nextKey();
+  void putKey(char*& at) const;
   char* room(std::size_t bytes);  // where the next bytes go; the buffer grows
   void addRowWithGaps(const IndexItem& row);
-  void noteName(TextView name);
-  void openTable();  // the names stop rising: from now on they are looked up
+  void noteName(TextView name, std::span<const IndexItem> earlier);
+  // The names stop rising: from now on they are looked up, the earlier ones
+  // too.
+  void openTable(std::span<const IndexItem> earlier);
   void settleNames(std::size_t keep);  // checks all but the last `keep` pending names
   bool insertName(std::uint64_t hash);  // false when the hash is there already
   std::size_t homeOf(std::uint64_t hash) const;  // the first slot to probe
@@ -115,7 +132,7 @@ class ProjectStreamWriter {
   std::size_t capacity_ = 0;
   std::uint64_t sectionNames_[2];  // "Main" and "Index"
   bool rising_ = true;  // every name so far came after the one before it
-  std::vector<std::uint64_t> risingNames_;  // their hashes
+  bool anyName_ = false;  // a name was noted
   FoldedName folded_[2];  // the name now and, while rising, the one before
   std::size_t now_ = 0;
   std::vector<std::uint64_t> names_;  // folded-name hashes, linear probing; 0 is free
@@ -123,10 +140,12 @@ class ProjectStreamWriter {
   std::uint64_t pending_[kAhead] = {};
   std::size_t pendingCount_ = 0;
   std::size_t indexes_ = 0;
-  // The next "Index" key in the last keyDigits_ units: "0" first. One unit
-  // more than any row number needs, so a carry always stops inside.
-  char16_t key_[21] = {u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0',
-                       u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0'};
+  // The next "Index" key in the keyDigits_ units before the padding: "0"
+  // first. One unit more than any row number needs, so a carry always stops
+  // inside.
+  static constexpr std::size_t kKeyPadding = 8;
+  char16_t key_[21 + kKeyPadding] = {u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0',
+                                     u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0'};
   std::size_t keyDigits_ = 1;
   std::size_t rows_ = 0;
   bool indexSection_ = false;

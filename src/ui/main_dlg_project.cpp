@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "operations/progress_reporter.h"
@@ -22,9 +23,13 @@
 namespace kavrin {
 namespace {
 
-// Rows per call to the window thread: few calls, and never a second copy of
-// a whole large list.
-constexpr std::size_t kRowBatch = 4096;
+// Rows a save formats per call to the window thread, in a millisecond or
+// two. Calls are few: each wakes a sleeping thread, which on a machine of
+// few processors costs as much as formatting thousands of rows.
+constexpr std::size_t kSaveBatch = 65536;
+// Rows a load hands over per call: they are copies, and a whole large list
+// is never copied at once.
+constexpr std::size_t kLoadBatch = 4096;
 
 FileDialogSpec projectDialog(bool save) {
   return {save, u"Kavrin Settings", u"kvn", u"Kavrin files (*.kvn)", u"*.kvn"};
@@ -88,35 +93,35 @@ int CMainDlg::saveProject() {
   // The file is written as it is made, in two passes: the rows' Index texts,
   // then the rows whole. The cancel is polled in the first, so the second
   // writes the rows before it. Both format the rows where they live, without
-  // copies; the bar takes a batch's steps at once.
+  // copies, as many per call as the writer's buffer takes, at most a batch;
+  // the bar takes a call's steps at once.
+  const auto room = [&](std::size_t steps) { return steps < kSaveBatch && !(writer && writer->full()); };
   int answer = 1;
   std::size_t taken = 0;
   {
     ProgressReporter progress(kit_, kProgressBar);
-    for (std::size_t first = 0; first < n && answer == 1; first += kRowBatch) {
-      int steps = 0;
+    while (taken < n && answer == 1) {
+      std::size_t steps = 0;
       onWindow([&] {
-        const auto rows = indexList.rows().begin();
-        for (auto row = rows + first; row != rows + std::min(n, first + kRowBatch); ++row) {
+        const std::span<const IndexItem> rows = indexList.rows();
+        for (; taken < n && room(steps); ++taken) {
           ++steps;
           if (worker.cancelRequested.load(std::memory_order_relaxed)) {
             answer = -2;
             break;
           }
-          if (writer) writer->addIndex(row->Index);
-          ++taken;
+          if (writer) writer->addIndex(rows, taken);
         }
       });
-      progress.step(steps);
+      progress.step(static_cast<int>(steps));
       if (writer) writer->flush();
     }
   }
   if (!writer) return answer;
-  // A megabyte or so at a time; the disk is written here, on the worker.
-  for (std::size_t first = 0; first < taken; first += kRowBatch) {
+  // The disk is written here, on the worker.
+  for (std::size_t done = 0; done < taken;) {
     onWindow([&] {
-      const auto rows = indexList.rows().begin();
-      for (auto row = rows + first; row != rows + std::min(taken, first + kRowBatch); ++row) writer->addRow(*row);
+      done += writer->addRows(std::span(indexList.rows()).subspan(done, std::min(taken - done, kSaveBatch)));
     });
     writer->flush();
   }
@@ -146,7 +151,7 @@ int CMainDlg::loadProject() {
     std::vector<IndexItem> batch;
     for (std::size_t i = 0; i < n;) {
       batch.clear();
-      for (; i < n && batch.size() < kRowBatch; ++i) {
+      for (; i < n && batch.size() < kLoadBatch; ++i) {
         progress.step();
         // The rows read so far go again with the worker's clearAll.
         if (worker.cancelRequested.load(std::memory_order_relaxed)) return -2;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,17 +37,15 @@ class ProjectStreamTest : public ::testing::Test {
  protected:
   // The first `taken` rows go through the first pass, as in a save cancelled
   // there; the second pass is offered every row. The buffer goes to the file
-  // now and then, as a save of many rows hands it on.
+  // now and then in the first pass, and whenever it is full in the second,
+  // as a save hands it on.
   bool stream(std::size_t count, const std::vector<IndexItem>& rows, std::size_t taken) {
     ProjectStreamWriter writer(files, folder.path("p.kvn"), settings(), count);
     for (std::size_t i = 0; i < taken; ++i) {
-      writer.addIndex(rows[i].Index);
+      writer.addIndex(rows, i);
       if (i % 64 == 63) writer.flush();
     }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      writer.addRow(rows[i]);
-      if (i % 64 == 63) writer.flush();
-    }
+    for (std::size_t i = 0; i < rows.size(); writer.flush()) i += writer.addRows(std::span(rows).subspan(i));
     return writer.commit();
   }
   std::string streamed(const std::vector<IndexItem>& rows) {
@@ -61,8 +60,8 @@ class ProjectStreamTest : public ::testing::Test {
 TEST_F(ProjectStreamTest, WritesWhatTheDocumentWriterWrites) {
   const Text long300(300, u'q');
   const Text zero(1, u'\0');
-  std::vector<IndexItem> many;  // several chunks of the buffer
-  for (int i = 0; i < 2000; ++i) many.push_back(item(fromInt(i), Text(259, u'o'), long300, u"", Text(200, u's')));
+  std::vector<IndexItem> many;  // more than the buffer holds
+  for (int i = 0; i < 6000; ++i) many.push_back(item(fromInt(i), Text(259, u'o'), long300, u"", Text(200, u's')));
   struct Case {
     const char* name;
     std::vector<IndexItem> rows;
@@ -159,7 +158,7 @@ TEST_F(ProjectStreamTest, FailedWriteKeepsTheOldFile) {
   }
   EXPECT_EQ(readFile(folder.native("p.kvn")), "old");
   ProjectStreamWriter nowhere(files, folder.path("missing/p.kvn"), settings(), 1);
-  nowhere.addIndex(u"1");
+  nowhere.addIndex(rows, 0);
   nowhere.addRow(rows[0]);
   EXPECT_FALSE(nowhere.commit());
 }
