@@ -199,15 +199,14 @@ void ProjectWriter::addRow(const IndexItem& row) {
 
 ProjectStreamWriter::ProjectStreamWriter(AtomicFile& files, TextView path, const ProjectSettings& settings,
                                          std::size_t rowCount)
-    : files_(files), path_(path), settings_(settings), rowCount_(rowCount), stream_(files.begin(path)) {
-  const auto hashOf = [this](TextView name) {
-    folded_[0].assign(name);
-    return folded_[0].hash();
-  };
-  sectionNames_[0] = hashOf(kMainSection);
-  sectionNames_[1] = hashOf(kIndexSection);
-  buffer_ = std::make_unique_for_overwrite<char[]>(kChunkBytes);
-  capacity_ = kChunkBytes;
+    : files_(files),
+      path_(path),
+      settings_(settings),
+      rowCount_(rowCount),
+      stream_(files.begin(path)),
+      buffer_(kChunkBytes) {
+  sectionNames_[0].assign(kMainSection);
+  sectionNames_[1].assign(kIndexSection);
   const std::string main = mainDocument(settings, rowCount).serialize();
   if (stream_) stream_->append(main);
 }
@@ -236,6 +235,10 @@ std::uint64_t ProjectStreamWriter::FoldedName::hash() const {
   return h == 0 ? 1 : h;
 }
 
+bool ProjectStreamWriter::FoldedName::operator==(const FoldedName& other) const {
+  return count == other.count && std::equal(words, words + count, other.words);
+}
+
 // No name holds a zero unit, so the filling after the shorter one's end
 // sorts it before any longer name it begins.
 bool ProjectStreamWriter::FoldedName::before(const FoldedName& other) const {
@@ -250,21 +253,10 @@ bool ProjectStreamWriter::FoldedName::before(const FoldedName& other) const {
   return false;
 }
 
-char* ProjectStreamWriter::room(std::size_t bytes) {
-  if (used_ + bytes > capacity_) {
-    const std::size_t capacity = std::max({kChunkBytes, 2 * capacity_, used_ + bytes});
-    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-    if (used_ != 0) std::memcpy(grown.get(), buffer_.get(), used_);
-    buffer_ = std::move(grown);
-    capacity_ = capacity;
-  }
-  return buffer_.get() + used_;
-}
-
 void ProjectStreamWriter::flush() {
-  if (used_ == 0) return;
-  if (stream_) stream_->append({buffer_.get(), used_});
-  used_ = 0;
+  buffer_.drain([this](std::string_view bytes) {
+    if (stream_) stream_->append(bytes);
+  });
 }
 
 std::size_t ProjectStreamWriter::homeOf(std::uint64_t hash) const {
@@ -278,16 +270,15 @@ std::size_t ProjectStreamWriter::slotOf(std::uint64_t hash) const {
   return at;
 }
 
-// A rising name differs from all before it and is only kept. The others'
-// slots are far away in a large table: a hash waits in a short queue while
+// A rising name differs from all before it, so nothing is kept of it. The
+// others' slots are far away in a large table: a hash waits in a short queue while
 // its slot is fetched, and the look-ups of the queue overlap.
 void ProjectStreamWriter::noteName(TextView name, std::span<const IndexItem> earlier) {
   FoldedName& folded = folded_[now_];
   folded.assign(name);
-  const std::uint64_t hash = folded.hash();
   if (rising_) {
     if (!anyName_ || folded_[now_ ^ 1].before(folded)) {
-      if (hash == sectionNames_[0] || hash == sectionNames_[1]) {
+      if (folded == sectionNames_[0] || folded == sectionNames_[1]) {
         fallBack();
         return;
       }
@@ -298,6 +289,7 @@ void ProjectStreamWriter::noteName(TextView name, std::span<const IndexItem> ear
     openTable(earlier);
     if (fallback_) return;
   }
+  const std::uint64_t hash = folded.hash();
   __builtin_prefetch(&names_[homeOf(hash)]);
   settleNames(kAhead - 1);
   pending_[pendingCount_++] = hash;
@@ -309,7 +301,7 @@ void ProjectStreamWriter::noteName(TextView name, std::span<const IndexItem> ear
 void ProjectStreamWriter::openTable(std::span<const IndexItem> earlier) {
   rising_ = false;
   names_.assign(tableSize(std::max(rowCount_, earlier.size() + 1) + 2), 0);
-  bool distinct = insertName(sectionNames_[0]) && insertName(sectionNames_[1]);
+  bool distinct = insertName(sectionNames_[0].hash()) && insertName(sectionNames_[1].hash());
   FoldedName& folded = folded_[now_ ^ 1];
   for (std::size_t i = 0; i < earlier.size() && distinct; ++i) {
     const TextView name = limited(earlier[i].Index);
@@ -346,8 +338,7 @@ bool ProjectStreamWriter::insertName(std::uint64_t hash) {
 // The document gives a repeated name its meaning; the second pass feeds it.
 void ProjectStreamWriter::fallBack() {
   stream_.reset();
-  buffer_.reset();
-  used_ = capacity_ = 0;
+  buffer_.release();
   names_ = {};
   fallback_ = std::make_unique<ProjectWriter>(settings_, rowCount_);
 }
@@ -380,7 +371,7 @@ void ProjectStreamWriter::putKey(char*& at) const {
 
 void ProjectStreamWriter::putIndex(std::span<const IndexItem> rows, std::size_t row) {
   const TextView index = limited(rows[row].Index);
-  char* at = room(2 * (index.size() + 40) + kSlack);
+  char* at = buffer_.room(2 * (index.size() + 40) + kSlack);
   if (!indexSection_) put(at, u"[Index]\r\n");
   putKey(at);
   put(at, u"=");
@@ -391,7 +382,7 @@ void ProjectStreamWriter::putIndex(std::span<const IndexItem> rows, std::size_t 
   noteName(index, rows.first(row));
   if (fallback_) return;
   indexSection_ = true;
-  used_ = static_cast<std::size_t>(at - buffer_.get());
+  buffer_.put(at);
 }
 
 void ProjectStreamWriter::addRow(const IndexItem& row) {
@@ -402,7 +393,7 @@ void ProjectStreamWriter::addRow(const IndexItem& row) {
     fallback_->addRow(row);
     return;
   }
-  char* at = room(kSectionBytes);
+  char* at = buffer_.room(kSectionBytes);
   SmallUnits small;
   put(at, u"[");
   at = putText(at, limited(row.Index), small);
@@ -417,7 +408,7 @@ void ProjectStreamWriter::addRow(const IndexItem& row) {
   at = putText(at, limited(row.SourcePath), small);
   put(at, u"\r\n");
   if (!small.seen())
-    used_ = static_cast<std::size_t>(at - buffer_.get());
+    buffer_.put(at);
   else
     addRowWithGaps(row);  // writes over what was put
 }
@@ -447,7 +438,7 @@ void ProjectStreamWriter::addRowWithGaps(const IndexItem& row) {
   if (!writable(index) || std::none_of(std::begin(written), std::end(written), std::identity())) return;
   static constexpr TextView kKeyParts[] = {u"OldName=", u"Preview=", u"Result=", u"SourcePath="};
   static_assert(std::size(kKeyParts) == kRowKeys.size());
-  char* at = room(kSectionBytes);
+  char* at = buffer_.room(kSectionBytes);
   put(at, u"[");
   put(at, index);
   put(at, u"]\r\n");
@@ -457,7 +448,7 @@ void ProjectStreamWriter::addRowWithGaps(const IndexItem& row) {
     put(at, values[i]);
     put(at, u"\r\n");
   }
-  used_ = static_cast<std::size_t>(at - buffer_.get());
+  buffer_.put(at);
 }
 
 bool ProjectStreamWriter::commit() {

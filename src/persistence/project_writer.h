@@ -13,8 +13,9 @@
 //
 // ProjectWriter builds the file in memory as a document, row by row, and can
 // give it after any row. ProjectStreamWriter writes the same bytes straight
-// to the disk in two passes over the rows and holds only a buffer and a
-// hash per row; when a name repeats it falls back to the document.
+// to the disk in two passes over the rows and holds only a buffer (and a
+// hash per row once the names stop rising); when a name repeats it falls
+// back to the document.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "indexlist/index_item.h"
+#include "persistence/hand_off_buffer.h"
 #include "persistence/profile_document.h"
 #include "persistence/project_state.h"
 #include "platform/atomic_file.h"
@@ -83,24 +85,26 @@ class ProjectStreamWriter {
   // were taken (one at least).
   std::size_t addRows(std::span<const IndexItem> rows);
   // Whether the buffer may not hold another row: time to flush().
-  bool full() const { return capacity_ != 0 && used_ + kSectionBytes > capacity_; }
+  bool full() const { return !fallback_ && buffer_.full(kSectionBytes); }
   void flush();
   // Flushes; false when the file could not be written, and the path then
   // keeps what it held.
   bool commit();
 
  private:
-  static constexpr std::size_t kAhead = 16;
+  static constexpr std::size_t kAhead = 16;  // hashes in flight while their slots load
   // A short text is stored as a whole word, up to this far past its end.
   static constexpr std::size_t kSlack = 8;
   // The most one row's section takes.
-  static constexpr std::size_t kSectionBytes = 2 * (5 * kProjectTextLimit + 64) + kSlack;  // hashes in flight while their slots load
+  static constexpr std::size_t kSectionBytes = 2 * (5 * kProjectTextLimit + 64) + kSlack;
+  static_assert(kSectionBytes <= HandOffBuffer::kMaxRoom);
   // A name as four units to a word, the first in the low bits, ASCII
   // letters as capitals and zero units after its end.
   struct FoldedName {
     void assign(TextView name);
     std::uint64_t hash() const;  // never 0
     bool before(const FoldedName& other) const;  // in the order of the units
+    bool operator==(const FoldedName& other) const;
 
     std::uint64_t words[(kProjectTextLimit + 3) / 4];
     std::size_t count = 0;
@@ -109,7 +113,6 @@ class ProjectStreamWriter {
   void putIndex(std::span<const IndexItem> rows, std::size_t at);
   void nextKey();
   void putKey(char*& at) const;
-  char* room(std::size_t bytes);  // where the next bytes go; the buffer grows
   void addRowWithGaps(const IndexItem& row);
   void noteName(TextView name, std::span<const IndexItem> earlier);
   // The names stop rising: from now on they are looked up, the earlier ones
@@ -127,10 +130,8 @@ class ProjectStreamWriter {
   std::size_t rowCount_;
   std::unique_ptr<AtomicFile::Stream> stream_;
   std::unique_ptr<ProjectWriter> fallback_;  // once a name repeats
-  std::unique_ptr<char[]> buffer_;
-  std::size_t used_ = 0;
-  std::size_t capacity_ = 0;
-  std::uint64_t sectionNames_[2];  // "Main" and "Index"
+  HandOffBuffer buffer_;
+  FoldedName sectionNames_[2];  // "Main" and "Index"
   bool rising_ = true;  // every name so far came after the one before it
   bool anyName_ = false;  // a name was noted
   FoldedName folded_[2];  // the name now and, while rising, the one before
