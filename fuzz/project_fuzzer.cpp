@@ -1,5 +1,6 @@
 // Loads any bytes as a project file the way "Load Project" does (the
-// refusal test, the bounded row count, every row and the settings), then
+// refusal test, the bounded row count, every row and the settings), checks
+// that it reads exactly what the general profile document reads, then
 // saves what it got and loads that again. A save of loaded state must be a
 // fixed point: loading it gives the same settings and Index texts, and
 // saving again gives the same bytes. Crashes, leaks, undefined behaviour,
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "persistence/project_reader.h"
+#include "persistence/document_reading.h"
 #include "persistence/project_writer.h"
 
 namespace {
@@ -71,6 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(settings.naming.Step >= -32768 && settings.naming.Step <= 32767, "step in 16 bits");
 
   const std::vector<IndexItem> rows = readRows(reader, size / 2 + kRowsBeyondKeysRead);
+  const kavrin::testing::DocumentReading document(bytes);
+  require(kavrin::testing::readsAsDocument(reader, document, rows.size()), "reads as the profile document");
+  require(kavrin::testing::readsAsDocument(ProjectReader(kavrin::testing::asFile(bytes)), document, rows.size()),
+          "reads in place as the profile document");
   const std::string saved = save(settings, rows);
   const ProjectReader back(saved);
   require(back.rowCount() == rows.size(), "count read back");

@@ -2,90 +2,29 @@
 
 #include <algorithm>
 
+#include "persistence/profile_lines.h"
 #include "persistence/profile_text.h"
 
 namespace kavrin {
 namespace {
 
-constexpr std::uint32_t kNoSection = 0xFFFFFFFFu;
 constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
 
-bool isLineEnd(char16_t c) { return c == u'\r' || c == u'\n' || c == u'\0'; }
-
-bool holdsLineEnd(TextView text) { return std::any_of(text.begin(), text.end(), isLineEnd); }
-
-// FNV-1a over the folded code units, then a finalizer: the table takes the
-// low bits, which FNV alone spreads poorly. Keys of different sections get
-// different seeds, so one table serves every section.
-std::uint32_t foldedHash(TextView name, std::uint32_t seed = 0) {
-  std::uint32_t h = 2166136261u ^ (seed * 0x9E3779B9u);
-  for (const char16_t c : name) {
-    h ^= asciiUpper(c);
-    h *= 16777619u;
-  }
-  h ^= h >> 16;
-  h *= 0x85EBCA6Bu;
-  h ^= h >> 13;
-  h *= 0xC2B2AE35u;
-  h ^= h >> 16;
-  return h;
-}
-
-// "[name]": up to the last "]", so a name holding "]" reads back whole.
-TextView sectionName(TextView line) {
-  const TextView rest = line.substr(1);
-  return rest.substr(0, rest.rfind(u']'));
-}
+bool holdsLineEnd(TextView text) { return std::any_of(text.begin(), text.end(), isProfileLineEnd); }
 
 bool isSectionLine(TextView line) { return !line.empty() && line.front() == u'['; }
 
-std::int32_t readDecimal(TextView text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
-  const bool negative = i < text.size() && text[i] == u'-';
-  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;
-  std::uint32_t value = 0;
-  for (; i < text.size() && isAsciiDigit(text[i]); ++i) value = value * 10 + (text[i] - u'0');
-  return static_cast<std::int32_t>(negative ? 0u - value : value);
-}
-
 }  // namespace
-
-void ProfileDocument::NameTable::reserveOneMore() {
-  if (2 * (used_ + 1) <= slots_.size()) return;
-  std::vector<Slot> old(std::max<std::size_t>(16, 2 * slots_.size()));
-  old.swap(slots_);
-  for (const Slot& slot : old)
-    if (slot.section != kFree) slots_[find(slot.hash, [](const Slot&) { return false; })] = slot;
-}
-
-void ProfileDocument::NameTable::insert(std::size_t at, const Slot& slot) {
-  slots_[at] = slot;
-  ++used_;
-}
 
 ProfileDocument ProfileDocument::parse(std::string_view bytes) {
   ProfileDocument document;
-  if (bytes.size() <= kMaxProfileBytes) document.readLines(decodeProfile(bytes).text);
+  if (bytes.size() > kMaxProfileBytes) return document;
+  std::uint32_t section = NameTable::kFree;
+  readProfileLines(
+      decodeProfile(bytes).text, [&](TextView header) { document.header_ = header; },
+      [&](TextView name) { section = document.sectionFor(name); },
+      [&](TextView key, TextView value) { document.put(section, key, value, false); });
   return document;
-}
-
-void ProfileDocument::readLines(TextView text) {
-  std::uint32_t section = kNoSection;
-  for (std::size_t begin = 0; begin <= text.size();) {
-    std::size_t end = begin;
-    while (end < text.size() && !isLineEnd(text[end])) ++end;
-    const TextView line = text.substr(begin, end - begin);
-    if (isSectionLine(line)) {
-      section = sectionFor(sectionName(line));
-    } else if (begin == 0) {
-      header_ = line;
-    } else if (section != kNoSection && !line.empty() && line.front() != u';') {
-      const std::size_t equals = line.find(u'=');
-      if (equals != TextView::npos) put(section, line.substr(0, equals), line.substr(equals + 1), false);
-    }
-    begin = end + 1;
-  }
 }
 
 std::string ProfileDocument::serialize() const {
@@ -216,7 +155,7 @@ Text ProfileDocument::getString(TextView section, TextView key, TextView default
 
 std::int32_t ProfileDocument::getInt(TextView section, TextView key, std::int32_t defaultValue) const {
   const Entry* entry = findEntry(section, key);
-  return entry ? readDecimal(entry->value) : defaultValue;
+  return entry ? readProfileInt(entry->value) : defaultValue;
 }
 
 bool ProfileDocument::setString(TextView section, TextView key, TextView value) {

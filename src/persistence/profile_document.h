@@ -45,6 +45,7 @@
 #include <string_view>
 #include <vector>
 
+#include "persistence/name_table.h"
 #include "platform/text.h"
 
 namespace kavrin {
@@ -103,38 +104,6 @@ class ProfileDocument {
     std::vector<Entry> entries;
   };
 
-  // Positions of sections or keys by the hash of their folded names: open
-  // addressing with linear probing. A slot keeps the hash, so the table grows
-  // without reading a name again, and it holds no text: 12 bytes per slot at
-  // most half full, with no allocation per name.
-  class NameTable {
-   public:
-    static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
-    struct Slot {
-      std::uint32_t hash = 0;
-      std::uint32_t section = kFree;
-      std::uint32_t entry = 0;
-    };
-    // The slot of this hash that matches(slot) accepts, or the free slot
-    // where such a name would go. The table must not be empty.
-    template <class Matches>
-    std::size_t find(std::uint32_t hash, Matches matches) const {
-      const std::size_t mask = slots_.size() - 1;
-      std::size_t at = hash & mask;
-      while (slots_[at].section != kFree && !(slots_[at].hash == hash && matches(slots_[at]))) at = (at + 1) & mask;
-      return at;
-    }
-    bool empty() const { return slots_.empty(); }
-    const Slot& operator[](std::size_t at) const { return slots_[at]; }
-    // Makes room for one more, before the find() whose free slot gets filled.
-    void reserveOneMore();
-    void insert(std::size_t at, const Slot& slot);
-
-   private:
-    std::vector<Slot> slots_;  // size 0 or a power of two
-    std::size_t used_ = 0;
-  };
-
   // A section of up to this many keys is searched key by key: a scan of a
   // few neighbouring keys beats a hash look-up, and a project's row sections
   // hold four keys, so its key table holds "Main" and "Index" only.
@@ -146,7 +115,6 @@ class ProfileDocument {
   std::size_t entryIndex(std::uint32_t section, TextView key) const;
   void indexEntry(std::uint32_t section, std::uint32_t entry);
   void put(std::uint32_t section, TextView key, TextView value, bool replace);
-  void readLines(TextView text);
 
   Text header_;
   std::vector<Section> sections_;

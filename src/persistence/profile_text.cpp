@@ -1,6 +1,7 @@
 #include "persistence/profile_text.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace kavrin {
 namespace {
@@ -64,6 +65,13 @@ DecodedProfile decodeProfile(std::string_view bytes) {
   if (!hasUndecodedByte(text)) return {std::move(text), ProfileEncoding::Utf8Unmarked};
   text = Text();  // release it before the second decoding
   return {decodeWindows1252(bytes), ProfileEncoding::Windows1252};
+}
+
+TextView profileText(const ProfileBytes& file, Text& decoded) {
+  if (std::endian::native == std::endian::little && file.bytes().starts_with(kUtf16LeMark))
+    return TextView(file.units).substr(1, file.size / 2 - 1);  // an odd last byte is dropped
+  decoded = decodeProfile(file.bytes()).text;
+  return decoded;
 }
 
 void appendUtf16Le(std::string& out, char16_t c) {

@@ -33,6 +33,20 @@ struct DecodedProfile {
 
 DecodedProfile decodeProfile(std::string_view bytes);
 
+// A file's bytes kept in 16-bit units, two bytes to a unit in memory order
+// (an odd last byte alone in the last unit), so that the text of a UTF-16LE
+// file, the format we write, can be read where the file was read into.
+struct ProfileBytes {
+  Text units;
+  std::size_t size = 0;  // in bytes
+  std::string_view bytes() const { return {reinterpret_cast<const char*>(units.data()), size}; }
+};
+
+// The text decodeProfile(file.bytes()) gives: a view of the file's own units
+// when they are that text already (UTF-16LE after its mark, on a machine
+// that keeps units little end first), else of `decoded`, which it fills.
+TextView profileText(const ProfileBytes& file, Text& decoded);
+
 inline constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 
 // Appends the code units as they are, lone surrogates included, so any Text

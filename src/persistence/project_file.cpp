@@ -9,7 +9,7 @@
 
 namespace kavrin {
 
-std::optional<std::string> readProjectFile(TextView path, std::size_t maxBytes) {
+std::optional<ProfileBytes> readProjectFile(TextView path, std::size_t maxBytes) {
   if (path.empty() || path.find(u'\0') != TextView::npos) return std::nullopt;
   const std::filesystem::path native(toNative(path));
   std::error_code error;
@@ -20,11 +20,12 @@ std::optional<std::string> readProjectFile(TextView path, std::size_t maxBytes) 
   if (!in) return std::nullopt;
   // What was there when the size was read; a file that grows meanwhile is
   // read no further.
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ProfileBytes file;
+  file.units.resize((static_cast<std::size_t>(size) + 1) / 2);
+  in.read(reinterpret_cast<char*>(file.units.data()), static_cast<std::streamsize>(size));
   if (in.bad()) return std::nullopt;
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return bytes;
+  file.size = static_cast<std::size_t>(in.gcount());
+  return file;
 }
 
 void ensureProjectFile(FileSystem& fs, AtomicFile& files, TextView path, std::optional<TextView> header) {

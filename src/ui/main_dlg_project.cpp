@@ -134,7 +134,7 @@ int CMainDlg::saveProject() {
 int CMainDlg::loadProject() {
   const Text path = std::exchange(projectPath_, Text());
   if (atomicFile != nullptr) ensureProjectFile(fs_, *atomicFile, path, std::nullopt);
-  const ProjectReader reader(readProjectFile(path).value_or(std::string()));
+  const ProjectReader reader(readProjectFile(path).value_or(ProfileBytes()));
   if (!reader.accepted()) {
     onWindow([&] {
       kit_.messageBox(u"Loading error target file not valid!", u"Kavrin", MessageIcon::Error, MessageButtons::Ok);

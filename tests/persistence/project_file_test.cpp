@@ -21,18 +21,26 @@ class ProjectFileTest : public ::testing::Test {
   PosixAtomicFile files;
 };
 
+std::optional<std::string> bytesRead(TextView path, std::size_t maxBytes = kMaxProjectBytes) {
+  const std::optional<ProfileBytes> file = readProjectFile(path, maxBytes);
+  if (!file) return std::nullopt;
+  return std::string(file->bytes());
+}
+
 TEST_F(ProjectFileTest, ReadsOnlyRegularFilesWithinTheBound) {
   writeFile(folder.native("p.kvn"), "0123456789");
-  EXPECT_EQ(readProjectFile(folder.path("p.kvn")), "0123456789");
-  EXPECT_EQ(readProjectFile(folder.path("p.kvn"), 10), "0123456789");
-  EXPECT_EQ(readProjectFile(folder.path("p.kvn"), 9), std::nullopt);
-  EXPECT_EQ(readProjectFile(folder.path("missing.kvn")), std::nullopt);
-  EXPECT_EQ(readProjectFile(folder.path()), std::nullopt);
-  EXPECT_EQ(readProjectFile(folder.path("p.kvn") + Text(1, u'\0') + u"x"), std::nullopt);
+  writeFile(folder.native("odd.kvn"), "abc");
+  EXPECT_EQ(bytesRead(folder.path("p.kvn")), "0123456789");
+  EXPECT_EQ(bytesRead(folder.path("p.kvn"), 10), "0123456789");
+  EXPECT_EQ(bytesRead(folder.path("odd.kvn")), "abc");
+  EXPECT_EQ(bytesRead(folder.path("p.kvn"), 9), std::nullopt);
+  EXPECT_EQ(bytesRead(folder.path("missing.kvn")), std::nullopt);
+  EXPECT_EQ(bytesRead(folder.path()), std::nullopt);
+  EXPECT_EQ(bytesRead(folder.path("p.kvn") + Text(1, u'\0') + u"x"), std::nullopt);
 
   // Opening a pipe for reading would wait for a writer for ever.
   ASSERT_EQ(::mkfifo(folder.native("pipe.kvn").c_str(), 0600), 0);
-  auto read = std::async(std::launch::async, [&] { return readProjectFile(folder.path("pipe.kvn")); });
+  auto read = std::async(std::launch::async, [&] { return bytesRead(folder.path("pipe.kvn")); });
   ASSERT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_EQ(read.get(), std::nullopt);
 }
