@@ -40,13 +40,12 @@ void HandOffBuffer::allocate(std::size_t capacity) {
   capacity_ = capacity;
 }
 
-char* HandOffBuffer::room(std::size_t bytes) {
+// Rooms are at most kMaxRoom and at most a line stays staged, so moving the
+// whole lines always leaves enough.
+void HandOffBuffer::makeRoom() {
   if (stage_ == nullptr) allocate(0);
-  if (staged_ + bytes > kStage) moveLines();
-  return stage_ + staged_;
+  moveLines();
 }
-
-void HandOffBuffer::put(const char* end) { staged_ = static_cast<std::size_t>(end - stage_); }
 
 void HandOffBuffer::moveLines() {
   const std::size_t whole = staged_ / kLine * kLine;

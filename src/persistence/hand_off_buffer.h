@@ -32,9 +32,12 @@ class HandOffBuffer {
 
   // Where the next bytes go, with room for `bytes` (at most kMaxRoom). Until
   // put(), asking again gives the same place.
-  char* room(std::size_t bytes);
+  char* room(std::size_t bytes) {
+    if (stage_ == nullptr || staged_ + bytes > kStage) makeRoom();
+    return stage_ + staged_;
+  }
   // The bytes up to `end` (inside the last room()) are kept.
-  void put(const char* end);
+  void put(const char* end) { staged_ = static_cast<std::size_t>(end - stage_); }
 
   std::size_t size() const { return lines_ + staged_; }
   // Whether `bytes` more would make it grow.
@@ -57,6 +60,7 @@ class HandOffBuffer {
   static constexpr std::size_t kStage = 2 * kMaxRoom;
 
   void allocate(std::size_t capacity);
+  void makeRoom();
   void moveLines();  // the staged whole lines to the large area
 
   std::unique_ptr<char[]> memory_;

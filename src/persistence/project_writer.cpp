@@ -235,8 +235,11 @@ std::uint64_t ProjectStreamWriter::FoldedName::hash() const {
   return h == 0 ? 1 : h;
 }
 
+// The first words differ for nearly every pair compared (a row's name and a
+// section's), so they are looked at before the rest is compared.
 bool ProjectStreamWriter::FoldedName::operator==(const FoldedName& other) const {
-  return count == other.count && std::equal(words, words + count, other.words);
+  return count == other.count && (count == 0 || (words[0] == other.words[0] &&
+                                                 std::equal(words + 1, words + count, other.words + 1)));
 }
 
 // No name holds a zero unit, so the filling after the shorter one's end
