@@ -274,8 +274,8 @@ std::size_t ProjectStreamWriter::slotOf(std::uint64_t hash) const {
 }
 
 // A rising name differs from all before it, so nothing is kept of it. The
-// others' slots are far away in a large table: a hash waits in a short queue while
-// its slot is fetched, and the look-ups of the queue overlap.
+// others' slots are far away in a large table: a hash waits in a short
+// queue while its slot is fetched, and the look-ups of the queue overlap.
 void ProjectStreamWriter::noteName(TextView name, std::span<const IndexItem> earlier) {
   FoldedName& folded = folded_[now_];
   folded.assign(name);
