@@ -35,6 +35,10 @@ class ProjectReader {
   explicit ProjectReader(std::string_view bytes);
   // The same, reading the text in the file's own memory where it can.
   explicit ProjectReader(ProfileBytes file);
+  // What it keeps points into its own text, which a copy or a move of a
+  // short text would leave behind.
+  ProjectReader(const ProjectReader&) = delete;
+  ProjectReader& operator=(const ProjectReader&) = delete;
 
   // Whether the load takes the file: "CurrentPath" or "Format" holds a text.
   bool accepted() const;
