@@ -29,6 +29,8 @@ class HandOffBuffer {
   // Holds `capacity` bytes before it must grow; pages never reached cost
   // nothing.
   explicit HandOffBuffer(std::size_t capacity);
+  HandOffBuffer(const HandOffBuffer&) = delete;
+  HandOffBuffer& operator=(const HandOffBuffer&) = delete;
 
   // Where the next bytes go, with room for `bytes` (at most kMaxRoom). Until
   // put(), asking again gives the same place.
