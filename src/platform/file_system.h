@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/file_identity.h"
+#include "platform/fs_error.h"
 #include "platform/text.h"
 
 namespace kavrin {
@@ -71,6 +73,37 @@ class FileSystem {
   virtual bool deleteFile(TextView path) = 0;
   virtual bool createFolder(TextView path) = 0;
   virtual bool removeEmptyFolder(TextView path) = 0;
+
+  // ---- Steps of the recorded operations ----
+  // Each answers why it did not happen (FsError::None when it did). Paths
+  // named "base" are the folder an operation writes into, taken as the user
+  // chose it; "relative" is a path below it ("/" between components) in
+  // which no component is ever followed when it is a symbolic link, so that
+  // nothing is written or removed outside base.
+
+  // The entry at the path itself (a link is not followed). NotFound when
+  // nothing is there; out then has kind None.
+  virtual FsError identity(TextView path, FileIdentity& out) const = 0;
+  // rename() with the reason when it fails.
+  virtual FsError moveNoReplace(TextView from, TextView to) = 0;
+  // Copies the regular file at from (a link to a file is copied as the file)
+  // to a new entry at base/relative, created exclusively, with the source's
+  // mode and modification time, and answers the new entry's identity. A
+  // failed copy leaves nothing at base/relative. The data is not synced.
+  virtual FsError copyToNew(TextView from, TextView base, TextView relative, FileIdentity& made) = 0;
+  // Creates the folder base/relative (fails when anything is there) and
+  // answers its identity.
+  virtual FsError makeFolder(TextView base, TextView relative, FileIdentity& made) = 0;
+  // Renames base/fromRelative to base/toRelative, both in one folder, never
+  // replacing anything.
+  virtual FsError moveInFolder(TextView base, TextView fromRelative, TextView toRelative) = 0;
+  // Removes base/relative only when what stands there has the expected
+  // identity (sameIdentity): a file or link is unlinked, a folder removed
+  // only when empty (NotEmpty otherwise). Changed when something else
+  // stands there, NotFound when nothing does.
+  virtual FsError removeIfSame(TextView base, TextView relative, const FileIdentity& expected) = 0;
+  // Writes what is waiting in memory for the volume of folder to its disk.
+  virtual FsError syncVolume(TextView folder) = 0;
 
   // The roots the folder tree starts from: "/" first, then mount points of
   // user media (below /media, /run/media, /mnt), read from the mount table
