@@ -144,17 +144,18 @@ void IndexList::clearAll() {
   notify([](IndexListObserver& o) { o.reset(); });
 }
 
-bool IndexList::giveUpUndo(bool ask, bool destinationMode, WindowKit& kit) {
+bool IndexList::giveUpUndo(bool ask, WindowKit& kit, const std::function<bool(const IndexItem&)>& renamed) {
   if (!undoAvailable_) return true;
   if (ask && kit.messageBox(kUndoQuestion, u"Confirmation...", MessageIcon::Question,
                             MessageButtons::YesNo) != MessageAnswer::Yes)
     return false;
-  if (!destinationMode && !rows_.empty()) {
-    editRows(0, rows_.size() - 1, [](IndexItem& item) {
-      Text renamed = folderPrefix(item.SourcePath);
-      renamed += item.Preview;
+  if (!rows_.empty()) {
+    editRows(0, rows_.size() - 1, [&](IndexItem& item) {
+      if (!renamed(item)) return;
+      Text path = folderPrefix(item.SourcePath);
+      path += item.Preview;
       item.OldName = item.Preview;
-      item.SourcePath = std::move(renamed);
+      item.SourcePath = std::move(path);
     });
   }
   setUndoAvailable(false);

@@ -87,9 +87,10 @@ class IndexList {
 
   // Called before a command that would make the last rename's undo useless.
   // Asks first when ask is set; answers false when the user declines (nothing
-  // changed then). Outside destination mode the rename renamed the sources
-  // in place, so every row is re-pointed at its renamed file.
-  bool giveUpUndo(bool ask, bool destinationMode, WindowKit& kit);
+  // changed then). Every row for which renamed answers true (a row the
+  // rename renamed in place) is re-pointed at its renamed file; the others
+  // (rows added since, rows that failed, copies) stay as they are.
+  bool giveUpUndo(bool ask, WindowKit& kit, const std::function<bool(const IndexItem&)>& renamed);
 
   void sortByColumn(IndexColumn column);
 

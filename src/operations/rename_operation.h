@@ -1,16 +1,17 @@
 #pragma once
 // The rename operation: every row, in list order, straight to its Preview
 // name in its own folder, or copied under that name into the destination.
-// No temporary names: a row whose target exists at that moment fails and
-// stays as it was. Nothing is ever replaced.
+// No temporary names for renames: a row whose target exists at that moment
+// fails and stays as it was. Nothing is ever replaced, and every step is in
+// the operation's record before it is done.
 
-#include <cstdint>
-
+#include "operations/recorded_operation.h"
 #include "platform/text.h"
 
 namespace kavrin {
 
 struct OperationContext;
+class RecordStore;
 
 struct RenameSetup {
   bool files = true;
@@ -18,12 +19,7 @@ struct RenameSetup {
   Text destination;
 };
 
-struct RenameOutcome {
-  int answer = 1;               // 1 done, -2 cancelled, 0 the destination is missing
-  std::int32_t processed = 0;   // rows processed from the top: the undo record
-  std::int32_t failures = 0;
-};
-
-RenameOutcome renameOperation(OperationContext& context, const RenameSetup& setup);
+// answer 0 with an empty message: the destination folder is missing.
+RecordedOutcome renameOperation(OperationContext& context, RecordStore& store, const RenameSetup& setup);
 
 }  // namespace kavrin

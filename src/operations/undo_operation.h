@@ -1,28 +1,29 @@
 #pragma once
-// The undo of the last rename: the first `renamedToItem` rows are renamed
-// back in place, or their copies in the destination are deleted. Rows still
-// reading "No Info" were added after the rename and are skipped.
+// The undo of a recorded rename or copy: its done steps reversed, newest
+// first, each only when the disk still shows what the operation made. A
+// renamed entry moves back with the rename that never replaces; a copy is
+// removed only when it is the file the copy made; a folder the copy made is
+// removed only when empty, so a folder merged into keeps the user's files.
+// No step follows a symbolic link.
 
 #include <cstdint>
+#include <vector>
 
-#include "platform/text.h"
+#include "operations/recorded_operation.h"
+#include "operations/row_snapshot.h"
 
 namespace kavrin {
 
 struct OperationContext;
+class FileSystem;
+class RecordStore;
 
-struct UndoSetup {
-  bool files = true;
-  bool destinationMode = false;  // ChangeDestination on and Destination set
-  Text destination;
-  std::int32_t renamedToItem = 0;
-};
+RecordedOutcome undoOperation(OperationContext& context, RecordStore& store, const OperationRecord& done);
 
-struct UndoOutcome {
-  int answer = 1;  // 1 done, -2 cancelled, 0 the destination is missing
-  std::int32_t failures = 0;
-};
-
-UndoOutcome undoOperation(OperationContext& context, const UndoSetup& setup);
+// The undo of an in-place rename known only from rows (a project file
+// without a record): each row's renamed entry moved back to its SourcePath
+// with the rename that never replaces, so nothing can be lost. Rows whose
+// name is not one valid name, or that read "No Info", are left out.
+OperationRecord planUndoFromRows(FileSystem& fs, const std::vector<RowPaths>& rows);
 
 }  // namespace kavrin

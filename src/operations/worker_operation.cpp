@@ -5,13 +5,14 @@ namespace {
 
 constexpr OperationInfo kOperations[] = {
     {kRenameOperation, 1026, u"Renaming:", ProgressRange::IndexRows},
-    {kUndoOperation, 1029, u"Undo:", ProgressRange::RenamedToItem},
+    {kUndoOperation, 1029, u"Undo:", ProgressRange::OperationRows},
     {kSaveProjectOperation, -1, u"Saving:", ProgressRange::IndexRows},
     {kLoadProjectOperation, -1, nullptr, ProgressRange::SetByBody},
     {kAddSelectedOperation, 0, u"Adding:", ProgressRange::SourceRows},
     {kAddCheckedOperation, 0, u"Adding:", ProgressRange::SourceRows},
     {kAddAllOperation, 0, u"Adding:", ProgressRange::SourceRows},
     {kRemoveDuplicatesOperation, -1, u"Dropping:", ProgressRange::IndexRows},
+    {kRecoverOperation, 1029, u"Recovering:", ProgressRange::OperationRows},
 };
 
 }  // namespace

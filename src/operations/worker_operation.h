@@ -17,10 +17,13 @@ enum WorkerOperation : std::int32_t {
   kAddCheckedOperation = 7,
   kAddAllOperation = 8,
   kRemoveDuplicatesOperation = 9,
+  // Finishes or reverses an operation that did not end (a crash, a kill).
+  kRecoverOperation = 10,
 };
 
 // What the progress bar's range is read from when the operation starts.
-enum class ProgressRange { IndexRows, RenamedToItem, SourceRows, SetByBody };
+// OperationRows: the rows of the record an undo or a recovery works on.
+enum class ProgressRange { IndexRows, RenamedToItem, SourceRows, OperationRows, SetByBody };
 
 struct OperationInfo {
   WorkerOperation code;

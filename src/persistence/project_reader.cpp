@@ -135,6 +135,7 @@ ProjectSettings ProjectReader::settings() const {
   s.naming.Step = static_cast<std::int16_t>(static_cast<std::uint16_t>(number(u"Step") & 0xFFFF));
   s.Undo = number(u"Undo");
   s.RenamedToItem = number(u"RenamedToItem");
+  s.UndoRecord = mainText(u"UndoRecord");
   return s;
 }
 

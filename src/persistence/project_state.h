@@ -16,6 +16,9 @@ namespace kavrin {
 struct ProjectSettings : WindowSettings {
   std::int32_t Undo = 0;
   std::int32_t RenamedToItem = 0;
+  // The operation record the undo acts from, written only when there is
+  // one: the rows' texts alone cannot say what the program made.
+  Text UndoRecord;
 };
 
 inline constexpr TextView kProjectHeader = u"; Kavrin Settings";

@@ -175,6 +175,7 @@ ProfileDocument mainDocument(const ProjectSettings& s, std::size_t rowCount) {
   setInt(u"Step", static_cast<std::int16_t>(s.naming.Step));
   setInt(u"Undo", s.Undo);
   setInt(u"RenamedToItem", s.RenamedToItem);
+  if (!s.UndoRecord.empty()) setText(u"UndoRecord", s.UndoRecord);
   setInt(kCountKey, static_cast<std::int32_t>(rowCount));
   return document;
 }

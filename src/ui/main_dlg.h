@@ -21,11 +21,13 @@
 #include "naming/fix_name_rules.h"
 #include "naming/naming_settings.h"
 #include "naming/template_checks.h"
+#include "operations/recorded_operation.h"
 #include "operations/worker.h"
 #include "operations/worker_operation.h"
 #include "platform/atomic_file.h"
 #include "persistence/window_settings.h"
 #include "platform/file_system.h"
+#include "platform/record_store.h"
 #include "platform/settings_store.h"
 #include "platform/shell_services.h"
 #include "platform/window_kit.h"
@@ -79,6 +81,22 @@ class CMainDlg {
   // The undo record besides indexList.undoAvailable(): rows the last rename
   // processed, counted from the top.
   std::int32_t RenamedToItem = 0;
+
+  // Keeps the record of every rename, copy, undo and recovery; set by the
+  // front end. Without one nothing is renamed, copied or undone.
+  RecordStore* records = nullptr;
+  // Start-up (main_dlg_undo.cpp): an operation that did not end (a crash, a
+  // kill) is offered for recovery; otherwise the last operation's record
+  // becomes the undo record when it can still be undone.
+  void restoreOperations();
+  // The record "Undo" reverses; null when there is none or when the undo
+  // comes from a loaded project's rows alone.
+  const OperationRecord* undoRecord() const { return undoRecord_.get(); }
+  // After a project load: the file's undo keys ("Undo" and the record it
+  // names) become an undo that acts only through verified identities, or
+  // none (a copy without its record: nothing is deleted, and the user is
+  // told).
+  void takeProjectUndo(bool undo, TextView recordId);
 
   // The worker.
   std::int32_t workerOperation = kNoOperation;
@@ -194,6 +212,22 @@ class CMainDlg {
   // Bodies.
   int renameBody();
   int undoBody();
+  int recoverBody();
+
+  // The undo record (main_dlg_undo.cpp). "Undo" is enabled exactly while
+  // one of the two is there.
+  std::shared_ptr<const OperationRecord> undoRecord_;
+  bool undoFromRows_ = false;  // a loaded project's in-place undo, without a record
+  std::shared_ptr<OperationRecord> recovering_;  // the interrupted record the recovery works on
+  int operationRows_ = 0;      // the progress range of an undo or a recovery
+  // Takes record as the undo record (none when it has nothing done).
+  void setUndoRecord(std::shared_ptr<const OperationRecord> record);
+  // Gives the undo up as the list's giveUpUndo does, re-pointing only the
+  // rows the rename did, and marks the record given up.
+  bool giveUpUndo(bool ask);
+  // Writes each failed row's reason into its Result and gives the count in
+  // one message.
+  void showOperationOutcome(const RecordedOutcome& outcome, OperationKind kind, bool toRows);
   int addBody(WorkerOperation operation);
   int removeDuplicatesBody();
   // Asks, removes every later copy of a source and reports how many went

@@ -114,7 +114,7 @@ void CMainDlg::onChangeDestination() {
     kit_.setChecked(kChangeDestinationCheck, true);
     return;
   }
-  if (!indexList.giveUpUndo(true, on, kit_)) {
+  if (!giveUpUndo(true)) {
     kit_.setChecked(kChangeDestinationCheck, on);
     return;
   }

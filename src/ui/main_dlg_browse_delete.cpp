@@ -31,7 +31,7 @@ void CMainDlg::onDeleteSources() {
   for (std::size_t row = 0; row < indexList.size(); ++row)
     if (indexList.row(row).selected) selected.push_back(row);
   if (selected.empty() || !shell) return;
-  if (!indexList.giveUpUndo(true, destination.ChangeDestination == 1, kit_)) return;
+  if (!giveUpUndo(true)) return;
   kit_.setEnabled(kUndoButton, indexList.undoAvailable());
 
   if (kit_.messageBox(confirmation(selected.size()), u"Kavrin", MessageIcon::Question, MessageButtons::YesNo) ==

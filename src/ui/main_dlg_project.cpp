@@ -42,13 +42,13 @@ ProjectSettings projectSettingsOf(const CMainDlg& dlg) {
   static_cast<WindowSettings&>(s) = dlg.windowSettings();
   s.Undo = flag(dlg.indexList.undoAvailable());
   s.RenamedToItem = dlg.RenamedToItem;
+  if (dlg.indexList.undoAvailable() && dlg.undoRecord() != nullptr) s.UndoRecord = dlg.undoRecord()->id;
   return s;
 }
 
 // The home folder goes through setHome, which normalises it.
 void takeProjectSettings(CMainDlg& dlg, const ProjectSettings& s) {
   dlg.takeWindowSettings(s);
-  dlg.indexList.setUndoAvailable(s.Undo != 0);
   dlg.RenamedToItem = s.RenamedToItem;
   dlg.setHome(s.DefaultPath);
 }
@@ -127,7 +127,11 @@ int CMainDlg::saveProject() {
   }
   // Cancelled, the file still gets the settings and the rows before the
   // cancel, with "Count" telling how many there were.
-  writer->commit();
+  if (!writer->commit())
+    onWindow([&] {
+      kit_.messageBox(u"Error while saving project! The file keeps what it held before.", u"Kavrin",
+                      MessageIcon::Error, MessageButtons::Ok);
+    });
   return answer;
 }
 
@@ -162,7 +166,10 @@ int CMainDlg::loadProject() {
   }
   // The settings only after the last row: a cancelled load keeps the old ones.
   const ProjectSettings loaded = reader.settings();
-  onWindow([&] { takeProjectSettings(*this, loaded); });
+  onWindow([&] {
+    takeProjectSettings(*this, loaded);
+    takeProjectUndo(loaded.Undo != 0, loaded.UndoRecord);
+  });
   applySettingsToWindow();
   onWindow([&] { exchangeEditFields(false); });
   return 1;

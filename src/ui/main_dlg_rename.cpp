@@ -6,7 +6,6 @@
 #include "operations/operation_context.h"
 #include "operations/progress_reporter.h"
 #include "operations/rename_operation.h"
-#include "operations/undo_operation.h"
 #include "ui/control_numbers.h"
 #include "ui/main_dlg.h"
 
@@ -59,7 +58,7 @@ int CMainDlg::testPass() {
 }
 
 void CMainDlg::onPreview() {
-  if (indexList.undoAvailable() && !indexList.giveUpUndo(true, destination.ChangeDestination == 1, kit_)) return;
+  if (indexList.undoAvailable() && !giveUpUndo(true)) return;
   if (testPass() == -3) return;
   const std::int32_t errors = indexList.testErrorCount();
   if (errors > 0)
@@ -77,7 +76,7 @@ void CMainDlg::onRename() {
       if (destination.Destination.empty()) throw makeExcp(kErrDestinationEmpty);
       if (!fs_.isFolder(destination.Destination)) throw makeExcp(kErrDestinationMissing);
     }
-    indexList.giveUpUndo(false, destination.ChangeDestination == 1, kit_);
+    giveUpUndo(false);
     if (testPass() == -3) return;
   } catch (const CExcp& excp) {
     reportCaught(excp, true);
@@ -99,7 +98,10 @@ void CMainDlg::onUndo() {
     worker.cancelRequested = true;
     return;
   }
+  // Only an undo that can act: the button may lag behind a change.
+  if (!indexList.undoAvailable() || (!undoRecord_ && !undoFromRows_)) return;
   workerOperation = kUndoOperation;
+  operationRows_ = undoRecord_ ? static_cast<int>(undoRecord_->rows) : std::max(RenamedToItem, 0);
   indexList.setUndoAvailable(false);
   launch(kUndoOperation);
 }
@@ -108,29 +110,22 @@ int CMainDlg::renameBody() {
   ProgressReporter progress(kit_, kProgressBar);
   OperationContext context{kit_, fs_, indexList, worker.cancelRequested, progress};
   const RenameSetup setup{settings.files(), destination.ChangeDestination == 1, destination.Destination};
-  const RenameOutcome outcome = renameOperation(context, setup);
+  RecordedOutcome outcome;
+  if (records != nullptr) {
+    outcome = renameOperation(context, *records, setup);
+  } else {
+    outcome.answer = 0;
+    outcome.message = u"There is no place to keep the operation record, so nothing was done.";
+  }
   onWindow([&] {
-    if (outcome.answer == 0) {
+    if (outcome.answer == 0 && outcome.message.empty()) {
       reportCaught(makeExcp(kErrDestinationMissing), false);
       return;
     }
-    RenamedToItem = outcome.processed;
-    indexList.setTestErrorCount(outcome.failures);
-    if (outcome.answer == 1) indexList.setUndoAvailable(true);
-  });
-  return outcome.answer;
-}
-
-int CMainDlg::undoBody() {
-  ProgressReporter progress(kit_, kProgressBar);
-  OperationContext context{kit_, fs_, indexList, worker.cancelRequested, progress};
-  const bool destinationMode = destination.ChangeDestination == 1 && !destination.Destination.empty();
-  const UndoSetup setup{settings.files(), destinationMode, destination.Destination, RenamedToItem};
-  const UndoOutcome outcome = undoOperation(context, setup);
-  onWindow([&] {
-    if (outcome.answer == 0) reportCaught(makeExcp(kErrDestinationMissing), false);
-    indexList.setTestErrorCount(outcome.failures);
-    indexList.setUndoAvailable(false);
+    RenamedToItem = outcome.rowsTried;
+    indexList.setTestErrorCount(static_cast<int>(outcome.failures.size()));
+    setUndoRecord(outcome.record);
+    showOperationOutcome(outcome, setup.destinationMode ? OperationKind::Copy : OperationKind::Rename, true);
   });
   return outcome.answer;
 }

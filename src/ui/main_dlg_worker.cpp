@@ -22,6 +22,7 @@ int CMainDlg::progressRange(const OperationInfo& info) const {
   switch (info.range) {
     case ProgressRange::IndexRows: return static_cast<int>(indexList.size());
     case ProgressRange::RenamedToItem: return RenamedToItem;
+    case ProgressRange::OperationRows: return operationRows_;
     case ProgressRange::SourceRows: return static_cast<int>(sourceList.size());
     case ProgressRange::SetByBody: break;
   }
@@ -43,13 +44,13 @@ void CMainDlg::workerRoutine() {
   const int answer = runBody(code);
 
   onWindow([&] {
-    if (code == kRenameOperation && answer == -2) indexList.setUndoAvailable(true);
     if (code == kLoadProjectOperation && answer != 1) indexList.clearAll();
     showProgress(kit_, false);
     if (code == kUndoOperation) indexList.setUndoAvailable(false);
     setOperationControls(kit_, true, info->group, {destination.ChangeDestination == 1, indexList.undoAvailable()});
     const bool inPlace = destination.ChangeDestination == 0;
-    if ((code == kRenameOperation || code == kUndoOperation) && inPlace && refreshCurrent) refreshCurrent();
+    const bool changedFiles = code == kRenameOperation || code == kUndoOperation || code == kRecoverOperation;
+    if (changedFiles && inPlace && refreshCurrent) refreshCurrent();
   });
   worker.cancelRequested = false;
 }
@@ -58,6 +59,7 @@ int CMainDlg::runBody(WorkerOperation operation) {
   switch (operation) {
     case kRenameOperation: return renameBody();
     case kUndoOperation: return undoBody();
+    case kRecoverOperation: return recoverBody();
     case kAddSelectedOperation:
     case kAddCheckedOperation:
     case kAddAllOperation: return addBody(operation);

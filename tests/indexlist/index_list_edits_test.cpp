@@ -132,7 +132,7 @@ TEST_F(IndexListEdits, DuplicateTestFollowsEveryKindOfEdit) {
       {"GiveUpUndoRepoints",
        [](IndexList& l, ScriptedWindowKit& k) {
          l.setText(3, IndexColumn::Preview, u"c.new");
-         l.giveUpUndo(false, false, k);
+         l.giveUpUndo(false, k, [](const IndexItem&) { return true; });
        },
        {u"/d/No Info", u"/d/c.new"}, {u"/d/a", u"/d/b", u"/d/c"}},
       {"MovesAndSortKeepPaths",
@@ -233,7 +233,7 @@ TEST_F(IndexListEdits, GiveUpUndoAsksAndStopsOnNo) {
   list.setText(1, IndexColumn::Preview, u"b.new");
   kit.answerNext(MessageAnswer::No);
   Recorder recorder(list);
-  EXPECT_FALSE(list.giveUpUndo(true, false, kit));
+  EXPECT_FALSE(list.giveUpUndo(true, kit, [](const IndexItem&) { return true; }));
   ASSERT_EQ(kit.messages.size(), 1u);
   EXPECT_EQ(kit.messages[0].text,
             u"If you apply this operation you will lose the undo of your last operation. Do you want to continue?");
@@ -245,9 +245,12 @@ TEST_F(IndexListEdits, GiveUpUndoAsksAndStopsOnNo) {
   EXPECT_TRUE(recorder.events.empty());
 }
 
-TEST_F(IndexListEdits, GiveUpUndoRepointsRowsOnlyOutsideDestinationMode) {
+// Only the rows the rename did are re-pointed: the predicate stands for the
+// operation record (none in destination mode, where nothing was renamed).
+TEST_F(IndexListEdits, GiveUpUndoRepointsOnlyTheRowsTheRenameDid) {
   for (bool destinationMode : {false, true}) {
     SCOPED_TRACE(destinationMode ? "destination mode" : "in place");
+    const auto renamed = [&](const IndexItem& row) { return !destinationMode && row.SourcePath != u"/d/c"; };
     list.clearAll();
     SetUp();
     list.setText(1, IndexColumn::Preview, u"b.new");
@@ -255,7 +258,8 @@ TEST_F(IndexListEdits, GiveUpUndoRepointsRowsOnlyOutsideDestinationMode) {
     list.setText(4, IndexColumn::Preview, u"bare.new");
     kit.answerNext(MessageAnswer::Yes);
     Recorder recorder(list);
-    EXPECT_TRUE(list.giveUpUndo(true, destinationMode, kit));
+    list.setText(3, IndexColumn::Preview, u"c.new");
+    EXPECT_TRUE(list.giveUpUndo(true, kit, renamed));
     EXPECT_FALSE(list.undoAvailable());
     EXPECT_EQ(recorder.events.back(), "undo off");
     const IndexItem& moved = list.row(1);
@@ -264,13 +268,15 @@ TEST_F(IndexListEdits, GiveUpUndoRepointsRowsOnlyOutsideDestinationMode) {
     EXPECT_EQ(moved.Preview, u"b.new");
     EXPECT_EQ(moved.Index, u"/d/b");
     EXPECT_EQ(list.row(4).SourcePath, destinationMode ? u"bare" : u"bare.new");
+    EXPECT_EQ(list.row(3).SourcePath, u"/d/c");  // not done by the rename: stays
   }
 }
 
 TEST_F(IndexListEdits, GiveUpUndoWithoutUndoOrQuestionAsksNothing) {
-  EXPECT_TRUE(list.giveUpUndo(false, false, kit));  // gives it up, silently
+  const auto none = [](const IndexItem&) { return false; };
+  EXPECT_TRUE(list.giveUpUndo(false, kit, none));  // gives it up, silently
   EXPECT_FALSE(list.undoAvailable());
-  EXPECT_TRUE(list.giveUpUndo(true, false, kit));  // nothing left to give up
+  EXPECT_TRUE(list.giveUpUndo(true, kit, none));  // nothing left to give up
   EXPECT_TRUE(kit.messages.empty());
 }
 

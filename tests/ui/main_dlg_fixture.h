@@ -11,26 +11,34 @@
 
 #include "fakes/scripted_window_kit.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_record_store.h"
 #include "platform/posix_temp_folder.h"
 #include "ui/control_numbers.h"
 #include "ui/main_dlg.h"
 
 namespace kavrin::testing {
 
-// The real file services, with a hook the worker thread runs before each
-// rename: a test can take a name or request a cancel at an exact row.
+// The real file services, with hooks the worker thread runs before each
+// rename and each copy: a test can take a name or request a cancel at an
+// exact row.
 class HookedFileSystem : public PosixFileSystem {
  public:
-  bool rename(TextView from, TextView to) override {
+  FsError moveNoReplace(TextView from, TextView to) override {
     if (beforeRename) beforeRename(from, to);
-    return PosixFileSystem::rename(from, to);
+    return PosixFileSystem::moveNoReplace(from, to);
+  }
+  FsError copyToNew(TextView from, TextView base, TextView relative, FileIdentity& made) override {
+    if (beforeCopy) beforeCopy(from, relative);
+    return PosixFileSystem::copyToNew(from, base, relative, made);
   }
   std::function<void(TextView, TextView)> beforeRename;
+  std::function<void(TextView, TextView)> beforeCopy;  // source, path below the destination
 };
 
 class MainDlgTest : public ::testing::Test {
  protected:
-  MainDlgTest() : dlg(kit, fs) {
+  MainDlgTest() : records(state.path()), dlg(kit, fs) {
+    dlg.records = &records;
     kit.control(kFormatEdit).text = u"/i";
     kit.control(kStartFromEdit).text = u"1";
     kit.control(kCurrentPathEdit).text = folder.path();
@@ -84,6 +92,8 @@ class MainDlgTest : public ::testing::Test {
   }
 
   TempFolder folder;
+  TempFolder state;  // where the operation records go
+  PosixRecordStore records;
   ScriptedWindowKit kit;
   HookedFileSystem fs;
   CMainDlg dlg;

@@ -27,6 +27,7 @@ MainWindow::MainWindow(FileSystem& fs, QObject* parent) : QObject(parent), shell
   dlg_->shell = &shell_;
   dlg_->store = &store_;
   dlg_->atomicFile = &atomicFile_;
+  dlg_->records = &records_;
   indexModel_ = std::make_unique<IndexListModel>(dlg_->indexList);
   sourceModel_ = std::make_unique<SourceListModel>(dlg_->sourceList);
   treeModel_ = std::make_unique<FolderTreeModel>(dlg_->folderTree);
@@ -89,6 +90,9 @@ void MainWindow::show() {
   }
   dialog_->show();
   if (QWidget* path = dialog_->control(kCurrentPathEdit)) path->setFocus();
+  // Once the window is there to ask from: an operation that did not end is
+  // offered for recovery, or the last one for undo.
+  dlg_->restoreOperations();
 }
 
 void MainWindow::onCommand(int number) {

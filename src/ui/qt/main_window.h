@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/posix/posix_atomic_file.h"
+#include "platform/posix/posix_record_store.h"
 #include "platform/posix/posix_settings_store.h"
 #include "platform/qt/qt_shell_services.h"
 #include "ui/main_dlg.h"
@@ -47,6 +48,7 @@ class MainWindow : public QObject {
 
   PosixSettingsStore store_;
   PosixAtomicFile atomicFile_;
+  PosixRecordStore records_;
   QtShellServices shell_;
   std::unique_ptr<QtWindowKit> kit_;
   std::unique_ptr<CMainDlg> dlg_;

@@ -1,0 +1,11 @@
+#pragma once
+// CRC-32 (the polynomial of zlib and PNG), to check the frames of a record.
+
+#include <cstdint>
+#include <string_view>
+
+namespace kavrin {
+
+std::uint32_t crc32(std::string_view bytes, std::uint32_t crc = 0);
+
+}  // namespace kavrin

@@ -1,0 +1,322 @@
+#include "operations/operation_plans.h"
+
+#include <algorithm>
+
+#include "operations/step_runner.h"
+#include "operations/record_writer.h"
+#include "platform/file_system.h"
+#include "platform/path.h"
+
+namespace kavrin {
+namespace {
+
+Step failedStep(StepKind kind, std::uint32_t row, Text from, Text to, FsError error) {
+  Step step;
+  step.kind = kind;
+  step.row = row;
+  step.from = std::move(from);
+  step.to = std::move(to);
+  step.state = StepState::Failed;
+  step.error = error;
+  return step;
+}
+
+// The random part of the record id tags its temporaries.
+Text temporaryTag(const OperationRecord& record) {
+  const std::size_t dash = record.id.rfind(u'-');
+  return dash == Text::npos ? Text(u"0") : record.id.substr(dash + 1);
+}
+
+class CopyPlanner {
+ public:
+  CopyPlanner(FileSystem& fs, OperationRecord& record, const std::atomic<bool>& cancel)
+      : fs_(fs), record_(record), cancel_(cancel) {}
+
+  // False when cancelled.
+  bool row(std::uint32_t r, const RowPaths& paths, bool folders) {
+    if (!isSingleComponent(paths.Preview))
+      return add(failedStep(folders ? StepKind::MakeFolder : StepKind::CopyFile, r, paths.SourcePath, paths.Preview,
+                            FsError::BadName)),
+             true;
+    if (!folders) return copyFile(r, paths.SourcePath, paths.Preview), true;
+    FileIdentity source;
+    if (fs_.identity(paths.SourcePath, source) != FsError::None || source.kind != EntryKind::Folder) {
+      add(failedStep(StepKind::MakeFolder, r, paths.SourcePath, paths.Preview, FsError::NotFound));
+      return true;
+    }
+    return folder(r, paths.SourcePath, paths.Preview, true);
+  }
+
+ private:
+  void add(Step step) { record_.steps.push_back(std::move(step)); }
+
+  // What stands at base/relative now.
+  FileIdentity there(TextView relative) const {
+    FileIdentity id;
+    fs_.identity(joinPath(record_.base, relative), id);
+    return id;
+  }
+
+  void copyFile(std::uint32_t r, TextView from, TextView to, bool targetMayExist = true) {
+    Step step;
+    step.kind = StepKind::CopyFile;
+    step.row = r;
+    step.from = Text(from);
+    step.to = Text(to);
+    step.temporary = temporaryFor(to, temporaryTag(record_), record_.steps.size());
+    if (targetMayExist) {
+      const FileIdentity target = there(to);
+      if (target.exists()) {
+        step.state = StepState::Failed;
+        step.error = target.kind == EntryKind::Link ? FsError::IsLink : FsError::Exists;
+      }
+    }
+    add(std::move(step));
+  }
+
+  // The folder step, then its entries; targetMayExist is false inside a
+  // folder this copy makes (nothing can stand there yet).
+  bool folder(std::uint32_t r, TextView from, TextView to, bool targetMayExist) {
+    Step make;
+    make.kind = StepKind::MakeFolder;
+    make.row = r;
+    make.from = Text(from);
+    make.to = Text(to);
+    bool merging = false;
+    if (targetMayExist) {
+      const FileIdentity target = there(to);
+      if (target.kind == EntryKind::Folder) {
+        make.state = StepState::Skipped;
+        merging = true;
+      } else if (target.exists()) {
+        make.state = StepState::Failed;
+        make.error = target.kind == EntryKind::Link ? FsError::IsLink : FsError::Exists;
+        add(std::move(make));
+        return true;
+      }
+    }
+    add(std::move(make));
+
+    std::vector<DirEntry> entries = fs_.list(from);
+    // The same order on every run, so a plan can be compared and repeated.
+    std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    for (const DirEntry& entry : entries) {
+      if (entry.name == u"." || entry.name == u"..") continue;
+      if (cancel_.load(std::memory_order_relaxed)) return false;
+      const Text childFrom = joinPath(from, entry.name);
+      const Text childTo = joinPath(to, entry.name);
+      const bool isFolder = (entry.attributes & kAttrFolder) != 0;
+      if (isFolder && entry.isLink) {
+        // A link to a folder could lead anywhere: it is not copied.
+        add(failedStep(StepKind::CopyFile, r, childFrom, childTo, FsError::IsLink));
+      } else if (isFolder) {
+        if (!folder(r, childFrom, childTo, merging)) return false;
+      } else {
+        copyFile(r, childFrom, childTo, merging);
+      }
+    }
+    return true;
+  }
+
+  FileSystem& fs_;
+  OperationRecord& record_;
+  const std::atomic<bool>& cancel_;
+};
+
+Step reverseOf(const Step& done) {
+  Step back;
+  back.row = done.row;
+  switch (done.kind) {
+    case StepKind::Move:
+      back.kind = StepKind::Move;
+      back.from = done.to;
+      back.to = done.from;
+      back.expected = done.expected;
+      break;
+    case StepKind::CopyFile:
+      back.kind = StepKind::RemoveFile;
+      back.from = done.from;
+      back.to = done.to;
+      back.expected = done.made;
+      break;
+    case StepKind::MakeFolder:
+      back.kind = StepKind::RemoveFolder;
+      back.from = done.from;
+      back.to = done.to;
+      back.expected = done.made;
+      break;
+    case StepKind::RemoveFile:
+      back.kind = StepKind::CopyFile;
+      back.from = done.from;
+      back.to = done.to;
+      break;
+    case StepKind::RemoveFolder:
+      back.kind = StepKind::MakeFolder;
+      back.from = done.from;
+      back.to = done.to;
+      break;
+  }
+  return back;
+}
+
+// ---- probing an interrupted record ----
+
+FileIdentity identityOf(FileSystem& fs, TextView path) {
+  FileIdentity id;
+  fs.identity(path, id);
+  return id;
+}
+
+void resolve(Step& step, StepState state, FsError error = FsError::None) {
+  step.state = state;
+  step.error = error;
+}
+
+// Answers false when the disk cannot tell.
+bool probeStep(FileSystem& fs, const OperationRecord& record, Step& step) {
+  const auto below = [&](TextView relative) { return joinPath(record.base, relative); };
+  switch (step.kind) {
+    case StepKind::Move:
+      if (sameEntry(identityOf(fs, step.to), step.expected)) return resolve(step, StepState::Done), true;
+      if (sameEntry(identityOf(fs, step.from), step.expected)) return true;
+      return resolve(step, StepState::Failed, FsError::Changed), false;
+    case StepKind::CopyFile: {
+      // A temporary is removed: a finish copies again, a reverse needs none.
+      const FileIdentity temporary = identityOf(fs, below(step.temporary));
+      if (temporary.kind == EntryKind::File && isTemporaryName(step.temporary))
+        fs.removeIfSame(record.base, step.temporary, temporary);
+      if (step.made.exists() && sameIdentity(identityOf(fs, below(step.to)), step.made))
+        return resolve(step, StepState::Done), true;
+      step.made = {};
+      return true;
+    }
+    case StepKind::MakeFolder: {
+      const FileIdentity now = identityOf(fs, below(step.to));
+      if (step.made.exists() && sameEntry(now, step.made)) return resolve(step, StepState::Done), true;
+      step.made = {};
+      return true;
+    }
+    case StepKind::RemoveFile:
+    case StepKind::RemoveFolder: {
+      const FileIdentity now = identityOf(fs, below(step.to));
+      if (!now.exists()) return resolve(step, StepState::Done), true;
+      if (sameIdentity(now, step.expected)) return true;
+      return resolve(step, StepState::Failed, FsError::Changed), false;
+    }
+  }
+  return false;
+}
+
+// ---- soundness of a record read from the disk ----
+
+bool isAbsolute(TextView path) { return !pathRoot(path).empty(); }
+
+bool hasNoDotComponents(TextView relative) {
+  if (relative.empty() || isAbsolute(relative)) return false;
+  for (const Text& part : splitPath(relative))
+    if (!isSingleComponent(part)) return false;
+  return relative.find(u'\0') == TextView::npos;
+}
+
+bool stepIsSound(const OperationRecord& record, const Step& step) {
+  if (step.state == StepState::Failed || step.state == StepState::Skipped) return true;
+  switch (step.kind) {
+    case StepKind::Move:
+      return isAbsolute(step.from) && isAbsolute(step.to) && folderPrefix(step.from) == folderPrefix(step.to) &&
+             isSingleComponent(fileName(step.from)) && isSingleComponent(fileName(step.to));
+    case StepKind::CopyFile:
+      return isAbsolute(step.from) && hasNoDotComponents(step.to) && isTemporaryName(step.temporary) &&
+             hasNoDotComponents(step.temporary) && folderPrefix(step.temporary) == folderPrefix(step.to) &&
+             isAbsolute(record.base);
+    case StepKind::MakeFolder:
+    case StepKind::RemoveFile:
+    case StepKind::RemoveFolder: return hasNoDotComponents(step.to) && isAbsolute(record.base);
+  }
+  return false;
+}
+
+}  // namespace
+
+OperationRecord planRename(FileSystem& fs, const std::vector<RowPaths>& rows, bool folders) {
+  OperationRecord record;
+  record.kind = OperationKind::Rename;
+  record.folders = folders;
+  record.rows = static_cast<std::uint32_t>(rows.size());
+  record.id = newRecordId();
+  record.steps.reserve(rows.size());
+  for (std::uint32_t r = 0; r < rows.size(); ++r) {
+    const RowPaths& row = rows[r];
+    Step step;
+    step.kind = StepKind::Move;
+    step.row = r;
+    step.from = row.SourcePath;
+    // A name loaded from a project or left from an old pass is checked
+    // again: it must never lead out of the row's folder.
+    if (!isSingleComponent(row.Preview)) {
+      step.to = row.Preview;
+      resolve(step, StepState::Failed, FsError::BadName);
+    } else {
+      step.to = folderPrefix(row.SourcePath) + row.Preview;
+      const FsError seen = fs.identity(row.SourcePath, step.expected);
+      if (seen != FsError::None) resolve(step, StepState::Failed, seen);
+    }
+    record.steps.push_back(std::move(step));
+  }
+  return record;
+}
+
+std::optional<OperationRecord> planCopy(FileSystem& fs, const std::vector<RowPaths>& rows, bool folders,
+                                        TextView destination, const std::atomic<bool>& cancel) {
+  OperationRecord record;
+  record.kind = OperationKind::Copy;
+  record.folders = folders;
+  record.base = Text(destination);
+  while (record.base.size() > 1 && record.base.back() == kPathSeparator) record.base.pop_back();
+  record.rows = static_cast<std::uint32_t>(rows.size());
+  record.id = newRecordId();
+  CopyPlanner planner(fs, record, cancel);
+  for (std::uint32_t r = 0; r < rows.size(); ++r)
+    if (!planner.row(r, rows[r], folders)) return std::nullopt;
+  return record;
+}
+
+OperationRecord planUndo(const OperationRecord& record) {
+  OperationRecord undo;
+  undo.kind = OperationKind::Undo;
+  undo.folders = record.folders;
+  undo.base = record.base;
+  undo.reverses = record.id;
+  undo.rows = record.rows;
+  undo.id = newRecordId();
+  for (auto it = record.steps.rbegin(); it != record.steps.rend(); ++it) {
+    if (it->state != StepState::Done) continue;
+    undo.steps.push_back(reverseOf(*it));
+    Step& back = undo.steps.back();
+    if (back.kind == StepKind::CopyFile) back.temporary = temporaryFor(back.to, temporaryTag(undo), undo.steps.size() - 1);
+  }
+  return undo;
+}
+
+std::size_t probeRecord(FileSystem& fs, OperationRecord& record) {
+  std::size_t unknown = 0;
+  for (Step& step : record.steps)
+    if (step.state == StepState::Pending && !probeStep(fs, record, step)) ++unknown;
+  return unknown;
+}
+
+OperationRecord planFinish(const OperationRecord& probed) {
+  OperationRecord finish = probed;
+  finish.id = newRecordId();
+  finish.reverses = probed.id;
+  finish.end = RecordEnd::Open;
+  finish.closure = RecordClosure::None;
+  finish.closedBy.clear();
+  return finish;
+}
+
+bool recordIsSound(const OperationRecord& record) {
+  return std::all_of(record.steps.begin(), record.steps.end(),
+                     [&](const Step& step) { return stepIsSound(record, step); });
+}
+
+}  // namespace kavrin

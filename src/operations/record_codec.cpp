@@ -1,0 +1,330 @@
+#include "operations/record_codec.h"
+
+#include <cstring>
+
+#include "operations/crc32.h"
+
+namespace kavrin {
+namespace {
+
+constexpr std::string_view kMagic = "KVNOPREC";
+
+enum FrameType : std::uint8_t { kBegin = 1, kSteps = 2, kMade = 3, kOutcomes = 4, kEnd = 5, kClosure = 6 };
+
+// ---- writing ----
+
+class Out {
+ public:
+  void u8(std::uint8_t v) { bytes_.push_back(static_cast<char>(v)); }
+  void u16(std::uint16_t v) { little(v, 2); }
+  void u32(std::uint32_t v) { little(v, 4); }
+  void u64(std::uint64_t v) { little(v, 8); }
+  void i64(std::int64_t v) { little(static_cast<std::uint64_t>(v), 8); }
+  void text(TextView t) {
+    const std::string native = toNative(t);
+    u32(static_cast<std::uint32_t>(native.size()));
+    bytes_ += native;
+  }
+  void identity(const FileIdentity& id) {
+    u8(static_cast<std::uint8_t>(id.kind));
+    u64(id.device);
+    u64(id.inode);
+    u64(id.size);
+    i64(id.modifiedNs);
+  }
+  std::string& bytes() { return bytes_; }
+
+ private:
+  void little(std::uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) bytes_.push_back(static_cast<char>((v >> (8 * i)) & 0xFFu));
+  }
+  std::string bytes_;
+};
+
+// Wraps a body as a frame: length, type, body, check.
+std::string frame(FrameType type, std::string body) {
+  Out out;
+  out.u32(static_cast<std::uint32_t>(body.size()));
+  std::string typed(1, static_cast<char>(type));
+  typed += body;
+  out.bytes() += typed;
+  out.u32(crc32(typed));
+  return std::move(out.bytes());
+}
+
+void writeStep(Out& out, const Step& step) {
+  out.u8(static_cast<std::uint8_t>(step.kind));
+  out.u32(step.row);
+  out.text(step.from);
+  out.text(step.to);
+  out.text(step.temporary);
+  out.identity(step.expected);
+  out.u8(static_cast<std::uint8_t>(step.state));
+  out.u8(static_cast<std::uint8_t>(step.error));
+  out.identity(step.made);
+}
+
+// ---- reading ----
+
+class In {
+ public:
+  explicit In(std::string_view bytes) : rest_(bytes) {}
+  bool ok() const { return ok_; }
+  bool atEnd() const { return rest_.empty(); }
+  std::uint8_t u8() { return static_cast<std::uint8_t>(little(1)); }
+  std::uint16_t u16() { return static_cast<std::uint16_t>(little(2)); }
+  std::uint32_t u32() { return static_cast<std::uint32_t>(little(4)); }
+  std::uint64_t u64() { return little(8); }
+  std::int64_t i64() { return static_cast<std::int64_t>(little(8)); }
+  Text text() {
+    const std::uint32_t size = u32();
+    if (!ok_ || size > rest_.size()) return fail(), Text();
+    const std::string_view native = rest_.substr(0, size);
+    rest_.remove_prefix(size);
+    return fromNative(native);
+  }
+  FileIdentity identity() {
+    FileIdentity id;
+    const std::uint8_t kind = u8();
+    if (kind > static_cast<std::uint8_t>(EntryKind::Other)) fail();
+    id.kind = static_cast<EntryKind>(kind);
+    id.device = u64();
+    id.inode = u64();
+    id.size = u64();
+    id.modifiedNs = i64();
+    return id;
+  }
+  void fail() { ok_ = false; }
+
+ private:
+  std::uint64_t little(int n) {
+    if (!ok_ || rest_.size() < static_cast<std::size_t>(n)) {
+      ok_ = false;
+      return 0;
+    }
+    std::uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v |= static_cast<std::uint64_t>(static_cast<unsigned char>(rest_[i])) << (8 * i);
+    rest_.remove_prefix(static_cast<std::size_t>(n));
+    return v;
+  }
+  std::string_view rest_;
+  bool ok_ = true;
+};
+
+template <class Enum>
+bool readEnum(In& in, Enum& value, std::uint8_t highest) {
+  const std::uint8_t v = in.u8();
+  if (v > highest) return false;
+  value = static_cast<Enum>(v);
+  return true;
+}
+
+bool readStep(In& in, Step& step) {
+  if (!readEnum(in, step.kind, static_cast<std::uint8_t>(StepKind::RemoveFolder)) ||
+      step.kind == static_cast<StepKind>(0))
+    return false;
+  step.row = in.u32();
+  step.from = in.text();
+  step.to = in.text();
+  step.temporary = in.text();
+  step.expected = in.identity();
+  if (!readEnum(in, step.state, static_cast<std::uint8_t>(StepState::Skipped))) return false;
+  step.error = fsErrorFromNumber(in.u8());
+  step.made = in.identity();
+  return in.ok();
+}
+
+// Reads one frame's body into the record; false when it contradicts what was
+// read before or does not parse.
+class FrameReader {
+ public:
+  explicit FrameReader(ParsedRecord& parsed) : parsed_(parsed) {}
+
+  bool read(std::uint8_t type, std::string_view body) {
+    In in(body);
+    const bool ok = dispatch(type, in);
+    return ok && in.ok() && in.atEnd();
+  }
+
+ private:
+  bool dispatch(std::uint8_t type, In& in) {
+    if (type != kBegin && !begun_) return false;
+    switch (type) {
+      case kBegin: return begin(in);
+      case kSteps: return steps(in);
+      case kMade: return made(in);
+      case kOutcomes: return outcomes(in);
+      case kEnd: return readEnum(in, record().end, static_cast<std::uint8_t>(RecordEnd::Stopped));
+      case kClosure:
+        if (!readEnum(in, record().closure, static_cast<std::uint8_t>(RecordClosure::Left))) return false;
+        record().closedBy = in.text();
+        return true;
+      default: return false;
+    }
+  }
+
+  OperationRecord& record() { return parsed_.record; }
+
+  bool begin(In& in) {
+    if (begun_) return false;
+    begun_ = true;
+    OperationRecord& r = record();
+    if (!readEnum(in, r.kind, static_cast<std::uint8_t>(OperationKind::Undo)) || r.kind == OperationKind{}) return false;
+    r.folders = in.u8() != 0;
+    r.startedNs = in.i64();
+    r.rows = in.u32();
+    stepCount_ = in.u32();
+    r.id = in.text();
+    r.base = in.text();
+    r.reverses = in.text();
+    // Only reserve what the frame could hold: a garbled count must not
+    // ask for memory the file never backs.
+    r.steps.reserve(std::min<std::size_t>(stepCount_, 1u << 20));
+    parsed_.planWhole = stepCount_ == 0;
+    return in.ok();
+  }
+
+  bool steps(In& in) {
+    const std::uint32_t first = in.u32();
+    const std::uint32_t count = in.u32();
+    std::vector<Step>& all = record().steps;
+    if (!in.ok() || first != all.size() || count > stepCount_ - first) return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      Step step;
+      if (!readStep(in, step)) return false;
+      all.push_back(std::move(step));
+    }
+    parsed_.planWhole = all.size() == stepCount_;
+    return true;
+  }
+
+  bool made(In& in) {
+    const std::uint32_t count = in.u32();
+    for (std::uint32_t i = 0; i < count && in.ok(); ++i) {
+      const std::uint32_t index = in.u32();
+      const FileIdentity id = in.identity();
+      if (!in.ok() || index >= record().steps.size()) return false;
+      record().steps[index].made = id;
+    }
+    return in.ok();
+  }
+
+  bool outcomes(In& in) {
+    const std::uint32_t count = in.u32();
+    for (std::uint32_t i = 0; i < count && in.ok(); ++i) {
+      const std::uint32_t index = in.u32();
+      StepState state{};
+      if (!readEnum(in, state, static_cast<std::uint8_t>(StepState::Skipped))) return false;
+      const FsError error = fsErrorFromNumber(in.u8());
+      if (!in.ok() || index >= record().steps.size()) return false;
+      record().steps[index].state = state;
+      record().steps[index].error = error;
+    }
+    return in.ok();
+  }
+
+  ParsedRecord& parsed_;
+  bool begun_ = false;
+  std::uint32_t stepCount_ = 0;
+};
+
+std::uint32_t readU32(std::string_view bytes) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+  return v;
+}
+
+}  // namespace
+
+std::string encodeBegin(const OperationRecord& record) {
+  Out header;
+  header.bytes() += kMagic;
+  header.u16(kRecordVersion);
+  Out body;
+  body.u8(static_cast<std::uint8_t>(record.kind));
+  body.u8(record.folders ? 1 : 0);
+  body.i64(record.startedNs);
+  body.u32(record.rows);
+  body.u32(static_cast<std::uint32_t>(record.steps.size()));
+  body.text(record.id);
+  body.text(record.base);
+  body.text(record.reverses);
+  return header.bytes() + frame(kBegin, std::move(body.bytes()));
+}
+
+std::string encodeSteps(const OperationRecord& record, std::size_t first, std::size_t count) {
+  Out body;
+  body.u32(static_cast<std::uint32_t>(first));
+  body.u32(static_cast<std::uint32_t>(count));
+  for (std::size_t i = first; i < first + count; ++i) writeStep(body, record.steps[i]);
+  return frame(kSteps, std::move(body.bytes()));
+}
+
+std::string encodeMade(const std::vector<MadeNote>& notes) {
+  Out body;
+  body.u32(static_cast<std::uint32_t>(notes.size()));
+  for (const MadeNote& note : notes) {
+    body.u32(note.step);
+    body.identity(note.made);
+  }
+  return frame(kMade, std::move(body.bytes()));
+}
+
+std::string encodeOutcomes(const std::vector<OutcomeNote>& notes) {
+  Out body;
+  body.u32(static_cast<std::uint32_t>(notes.size()));
+  for (const OutcomeNote& note : notes) {
+    body.u32(note.step);
+    body.u8(static_cast<std::uint8_t>(note.state));
+    body.u8(static_cast<std::uint8_t>(note.error));
+  }
+  return frame(kOutcomes, std::move(body.bytes()));
+}
+
+std::string encodeEnd(RecordEnd end) {
+  Out body;
+  body.u8(static_cast<std::uint8_t>(end));
+  return frame(kEnd, std::move(body.bytes()));
+}
+
+std::string encodeClosure(RecordClosure closure, TextView by) {
+  Out body;
+  body.u8(static_cast<std::uint8_t>(closure));
+  body.text(by);
+  return frame(kClosure, std::move(body.bytes()));
+}
+
+ParsedRecord parseRecord(std::string_view bytes) {
+  ParsedRecord parsed;
+  if (bytes.size() < kMagic.size() + 2 || bytes.substr(0, kMagic.size()) != kMagic) return parsed;
+  In header(bytes.substr(kMagic.size(), 2));
+  if (header.u16() != kRecordVersion) {
+    parsed.reading = RecordReading::OtherVersion;
+    return parsed;
+  }
+  bytes.remove_prefix(kMagic.size() + 2);
+  FrameReader reader(parsed);
+  parsed.reading = RecordReading::Whole;
+  while (!bytes.empty()) {
+    if (bytes.size() < 9) {
+      parsed.reading = RecordReading::TornEnd;
+      break;
+    }
+    const std::uint32_t size = readU32(bytes);
+    if (size > bytes.size() - 9) {
+      parsed.reading = RecordReading::TornEnd;
+      break;
+    }
+    const std::string_view typed = bytes.substr(4, size + 1);
+    if (crc32(typed) != readU32(bytes.substr(5 + size)) ||
+        !reader.read(static_cast<std::uint8_t>(typed[0]), typed.substr(1))) {
+      parsed.reading = RecordReading::Damaged;
+      break;
+    }
+    bytes.remove_prefix(size + 9);
+  }
+  if (parsed.record.id.empty() && parsed.reading != RecordReading::Whole) parsed.planWhole = false;
+  return parsed;
+}
+
+}  // namespace kavrin

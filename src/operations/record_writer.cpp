@@ -1,0 +1,77 @@
+#include "operations/record_writer.h"
+
+
+namespace kavrin {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A batch: enough notes to make the sync cheap per row, few enough that a
+// crash leaves little for recovery to probe.
+constexpr std::size_t kBatchNotes = 8192;
+constexpr std::chrono::milliseconds kBatchTime{200};
+// Steps per frame of the plan: keeps each frame's buffer moderate.
+constexpr std::size_t kStepsPerFrame = 4096;
+
+}  // namespace
+
+bool RecordWriter::begin(const OperationRecord& record, Text& error) {
+  file_ = store_.create(record.id, error);
+  if (!file_) {
+    failed_ = true;
+    return false;
+  }
+  std::string bytes = encodeBegin(record);
+  for (std::size_t first = 0; first < record.steps.size() && !failed_; first += kStepsPerFrame) {
+    bytes += encodeSteps(record, first, std::min(kStepsPerFrame, record.steps.size() - first));
+    if (bytes.size() >= (1u << 20) && write(bytes)) bytes.clear();
+  }
+  if (write(bytes) && file_->sync()) {
+    lastFlush_ = Clock::now();
+    return true;
+  }
+  failed_ = true;
+  error = u"Cannot write the operation record in " + store_.folder() + u".";
+  return false;
+}
+
+bool RecordWriter::write(const std::string& bytes) {
+  if (failed_ || !file_) return false;
+  if (!bytes.empty() && !file_->append(bytes)) failed_ = true;
+  return !failed_;
+}
+
+bool RecordWriter::flushIfDue() {
+  if (failed_) return false;
+  const std::size_t notes = made_.size() + outcomes_.size();
+  if (notes == 0) return true;
+  if (notes < kBatchNotes && Clock::now() - lastFlush_ < kBatchTime) return true;
+  return flush();
+}
+
+bool RecordWriter::flush() {
+  if (failed_) return false;
+  std::string bytes;
+  if (!made_.empty()) bytes += encodeMade(made_);
+  if (!outcomes_.empty()) bytes += encodeOutcomes(outcomes_);
+  made_.clear();
+  outcomes_.clear();
+  lastFlush_ = Clock::now();
+  if (bytes.empty()) return true;
+  if (!write(bytes) || !file_->sync()) failed_ = true;
+  return !failed_;
+}
+
+bool RecordWriter::end(RecordEnd how) {
+  if (!flush() || !write(encodeEnd(how)) || !file_->sync() || !file_->seal()) failed_ = true;
+  file_.reset();
+  return !failed_;
+}
+
+bool closeRecord(RecordStore& store, TextView id, RecordClosure closure, TextView by) {
+  Text error;
+  const std::unique_ptr<RecordFile> file = store.reopen(id, error);
+  return file && file->append(encodeClosure(closure, by)) && file->sync() && file->seal();
+}
+
+}  // namespace kavrin

@@ -1,0 +1,74 @@
+#include "operations/recorded_operation.h"
+
+#include <chrono>
+#include <unordered_set>
+
+#include "operations/operation_context.h"
+#include "operations/record_writer.h"
+#include "operations/step_runner.h"
+#include "platform/fs_error.h"
+
+namespace kavrin {
+namespace {
+
+// Rows before the first row that still has a pending step.
+std::int32_t rowsTried(const OperationRecord& record) {
+  for (const Step& step : record.steps)
+    if (step.state == StepState::Pending) return static_cast<std::int32_t>(step.row);
+  return static_cast<std::int32_t>(record.rows);
+}
+
+RecordEnd endOf(RunEnd run) {
+  switch (run) {
+    case RunEnd::Completed: return RecordEnd::Completed;
+    case RunEnd::Cancelled: return RecordEnd::Cancelled;
+    case RunEnd::RecordFailed: break;
+  }
+  return RecordEnd::Stopped;
+}
+
+}  // namespace
+
+std::vector<RowFailure> failedRows(const OperationRecord& record) {
+  std::vector<RowFailure> failures;
+  std::unordered_set<std::uint32_t> seen;
+  for (const Step& step : record.steps)
+    if (step.state == StepState::Failed && seen.insert(step.row).second) failures.push_back({step.row, step.error});
+  return failures;
+}
+
+RecordedOutcome runRecorded(OperationContext& context, RecordStore& store, OperationRecord plan, bool verifyMoves) {
+  RecordedOutcome outcome;
+  RecordWriter writer(store);
+  if (plan.startedNs == 0)
+    plan.startedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+  if (!writer.begin(plan, outcome.message)) {
+    outcome.answer = 0;
+    return outcome;
+  }
+  auto record = std::make_shared<OperationRecord>(std::move(plan));
+  StepRun run{context.fs, writer, context.cancel, &context.progress, verifyMoves};
+  const RunEnd how = runSteps(*record, run);
+  record->end = endOf(how);
+  const bool ended = how != RunEnd::RecordFailed && writer.end(record->end);
+  if (!ended) {
+    outcome.answer = -4;
+    outcome.message = u"The operation record in " + store.folder() +
+                      u" could not be written further, so the operation stopped there.\n"
+                      u"The record says what was done; start the program again to finish or reverse it.";
+  } else if (how == RunEnd::Cancelled) {
+    outcome.answer = -2;
+  }
+  if (!record->reverses.empty()) {
+    const RecordClosure closure = record->kind == OperationKind::Undo ? RecordClosure::Undone : RecordClosure::Finished;
+    closeRecord(store, record->reverses, closure, record->id);
+  }
+  outcome.failures = failedRows(*record);
+  outcome.rowsTried = rowsTried(*record);
+  outcome.record = std::move(record);
+  return outcome;
+}
+
+}  // namespace kavrin

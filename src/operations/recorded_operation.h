@@ -1,0 +1,38 @@
+#pragma once
+// Runs a planned record: writes the record first (nothing is done when it
+// cannot be written), carries out its steps, ends and seals the record, and
+// closes the record it reverses or finishes. What the rename, the undo and
+// recovery share.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "operations/operation_record.h"
+
+namespace kavrin {
+
+struct OperationContext;
+class RecordStore;
+
+struct RowFailure {
+  std::uint32_t row;
+  FsError error;
+};
+
+struct RecordedOutcome {
+  // 1 every step was tried; -2 cancelled; 0 nothing was done (message says
+  // why); -4 stopped part-way because the record could not be written.
+  int answer = 1;
+  Text message;
+  std::shared_ptr<OperationRecord> record;  // with its outcomes; null when it did not start
+  std::vector<RowFailure> failures;          // rows with a failed step, each once, with the first reason
+  std::int32_t rowsTried = 0;                // rows from the top whose every step was tried
+};
+
+RecordedOutcome runRecorded(OperationContext& context, RecordStore& store, OperationRecord plan, bool verifyMoves);
+
+// The rows a finished record failed, in the order of their steps.
+std::vector<RowFailure> failedRows(const OperationRecord& record);
+
+}  // namespace kavrin

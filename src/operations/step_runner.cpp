@@ -1,0 +1,186 @@
+#include "operations/step_runner.h"
+
+#include <vector>
+
+#include "operations/progress_reporter.h"
+#include "operations/record_writer.h"
+#include "platform/file_system.h"
+#include "platform/path.h"
+
+namespace kavrin {
+namespace {
+
+constexpr TextView kTemporaryPrefix = u".kavrin-";
+constexpr TextView kTemporarySuffix = u".part";
+
+// Copies gathered under their temporaries, waiting for one sync.
+constexpr std::size_t kBatchFiles = 256;
+constexpr std::uint64_t kBatchBytes = 64ull << 20;
+
+class Runner {
+ public:
+  Runner(OperationRecord& record, StepRun& run) : record_(record), run_(run), fs_(run.fs) {}
+
+  RunEnd go() {
+    bool first = true;
+    std::uint32_t row = 0;
+    for (std::uint32_t i = 0; i < record_.steps.size(); ++i) {
+      Step& step = record_.steps[i];
+      if (first || step.row != row) {
+        if (!first && !run_.writer.flushIfDue()) return stop(RunEnd::RecordFailed);
+        first = false;
+        row = step.row;
+        if (run_.progress) run_.progress->step();
+      }
+      if (step.state != StepState::Pending) continue;
+      if (run_.cancel.load(std::memory_order_relaxed)) return stop(RunEnd::Cancelled);
+      if (step.kind == StepKind::CopyFile) {
+        if (!copy(i)) return stop(RunEnd::RecordFailed);
+      } else {
+        act(i);
+      }
+    }
+    return stop(RunEnd::Completed);
+  }
+
+ private:
+  RunEnd stop(RunEnd how) {
+    if (!publish() || !run_.writer.flush()) return RunEnd::RecordFailed;
+    return how;
+  }
+
+  void note(std::uint32_t i, StepState state, FsError error) {
+    Step& step = record_.steps[i];
+    step.state = state;
+    step.error = error;
+    run_.writer.noteOutcome(i, state, error);
+  }
+
+  Text below(TextView relative) const { return joinPath(record_.base, relative); }
+
+  void act(std::uint32_t i) {
+    Step& step = record_.steps[i];
+    switch (step.kind) {
+      case StepKind::Move: return move(i);
+      case StepKind::MakeFolder: return makeFolder(i);
+      case StepKind::RemoveFile:
+      case StepKind::RemoveFolder: return remove(i);
+      case StepKind::CopyFile: break;
+    }
+  }
+
+  void move(std::uint32_t i) {
+    Step& step = record_.steps[i];
+    if (run_.verifyMoves) {
+      FileIdentity now;
+      const FsError seen = fs_.identity(step.from, now);
+      if (seen != FsError::None) return note(i, StepState::Failed, seen);
+      if (!sameIdentity(now, step.expected)) return note(i, StepState::Failed, FsError::Changed);
+    }
+    const FsError error = fs_.moveNoReplace(step.from, step.to);
+    note(i, error == FsError::None ? StepState::Done : StepState::Failed, error);
+  }
+
+  void makeFolder(std::uint32_t i) {
+    Step& step = record_.steps[i];
+    const FsError error = fs_.makeFolder(record_.base, step.to, step.made);
+    if (error == FsError::None) {
+      run_.writer.noteMade(i, step.made);
+      return note(i, StepState::Done, error);
+    }
+    // A folder that stood already is merged into, never claimed as ours.
+    FileIdentity there;
+    if (error == FsError::Exists && fs_.identity(below(step.to), there) == FsError::None &&
+        there.kind == EntryKind::Folder)
+      return note(i, StepState::Skipped, FsError::None);
+    note(i, StepState::Failed, error);
+  }
+
+  void remove(std::uint32_t i) {
+    Step& step = record_.steps[i];
+    const FsError error = fs_.removeIfSame(record_.base, step.to, step.expected);
+    // Gone already is as good as removed: nothing of ours is left there.
+    if (error == FsError::None || error == FsError::NotFound) return note(i, StepState::Done, FsError::None);
+    note(i, StepState::Failed, error);
+  }
+
+  // Writes the copy under its temporary; the batch publishes it later.
+  bool copy(std::uint32_t i) {
+    Step& step = record_.steps[i];
+    const FsError error = fs_.copyToNew(step.from, record_.base, step.temporary, step.made);
+    if (error != FsError::None) {
+      step.made = {};
+      note(i, StepState::Failed, error);
+      return true;
+    }
+    batch_.push_back(i);
+    batchBytes_ += step.made.size;
+    if (batch_.size() >= kBatchFiles || batchBytes_ >= kBatchBytes) return publish();
+    return true;
+  }
+
+  // Syncs the batch's data, records what was made (synced), then moves each
+  // temporary to its final name.
+  bool publish() {
+    if (batch_.empty()) return true;
+    const std::vector<std::uint32_t> batch = std::move(batch_);
+    batch_.clear();
+    batchBytes_ = 0;
+    fs_.syncVolume(record_.base);
+    for (const std::uint32_t i : batch) run_.writer.noteMade(i, record_.steps[i].made);
+    if (!run_.writer.flush()) {
+      discard(batch);
+      return false;
+    }
+    for (const std::uint32_t i : batch) {
+      Step& step = record_.steps[i];
+      const FsError error = fs_.moveInFolder(record_.base, step.temporary, step.to);
+      if (error == FsError::None) {
+        note(i, StepState::Done, error);
+        continue;
+      }
+      fs_.removeIfSame(record_.base, step.temporary, step.made);
+      step.made = {};
+      note(i, StepState::Failed, error);
+    }
+    return true;
+  }
+
+  // The record could not say what was made: the temporaries go again, so
+  // nothing is left that the record does not name as done.
+  void discard(const std::vector<std::uint32_t>& batch) {
+    for (const std::uint32_t i : batch) {
+      Step& step = record_.steps[i];
+      fs_.removeIfSame(record_.base, step.temporary, step.made);
+      step.made = {};
+    }
+  }
+
+  OperationRecord& record_;
+  StepRun& run_;
+  FileSystem& fs_;
+  std::vector<std::uint32_t> batch_;
+  std::uint64_t batchBytes_ = 0;
+};
+
+}  // namespace
+
+RunEnd runSteps(OperationRecord& record, StepRun& run) { return Runner(record, run).go(); }
+
+Text temporaryFor(TextView to, TextView tag, std::size_t step) {
+  Text name = folderPrefix(to);
+  name += kTemporaryPrefix;
+  name += tag;
+  name += u'-';
+  name += fromInt(static_cast<std::int64_t>(step));
+  name += kTemporarySuffix;
+  return name;
+}
+
+bool isTemporaryName(TextView relative) {
+  const Text name = fileName(relative);
+  return name.size() > kTemporaryPrefix.size() + kTemporarySuffix.size() && name.starts_with(kTemporaryPrefix) &&
+         name.ends_with(kTemporarySuffix);
+}
+
+}  // namespace kavrin

@@ -1,0 +1,279 @@
+// The undo record and what stands on it: giving the undo up, the undo body,
+// telling the user which rows an operation left undone, recovery of an
+// operation that did not end, and the undo a project file brings.
+
+#include <unordered_map>
+
+#include "naming/test_pass.h"
+#include "operations/operation_context.h"
+#include "operations/operation_plans.h"
+#include "operations/progress_reporter.h"
+#include "operations/record_codec.h"
+#include "operations/record_writer.h"
+#include "operations/row_snapshot.h"
+#include "operations/undo_operation.h"
+#include "platform/path.h"
+#include "ui/control_numbers.h"
+#include "ui/main_dlg.h"
+
+namespace kavrin {
+namespace {
+
+// What an operation of each kind failed to do, for the Result column and
+// the message that counts the rows.
+struct KindTexts {
+  OperationKind kind;
+  TextView resultPrefix;
+  TextView countTail;
+};
+
+constexpr KindTexts kKindTexts[] = {
+    {OperationKind::Rename, u"Error: Not renamed: ", u" not renamed."},
+    {OperationKind::Copy, u"Error: Not copied: ", u" not copied."},
+    {OperationKind::Undo, u"Error: Not undone: ", u" not undone."},
+};
+
+const KindTexts& textsOf(OperationKind kind) {
+  for (const KindTexts& texts : kKindTexts)
+    if (texts.kind == kind) return texts;
+  return kKindTexts[0];
+}
+
+constexpr TextView kNoRecordStore = u"There is no place to keep the operation record, so nothing was done.";
+constexpr TextView kProjectUndoUnused =
+    u"The undo saved in this project is not used: no record of this program shows which copies it made, "
+    u"so nothing will be deleted.";
+
+Text rowCount(std::size_t n) { return fromInt(static_cast<std::int64_t>(n)) + (n == 1 ? u" row" : u" rows"); }
+
+// The list row an undo step speaks of, when the list still shows it: the
+// row at the same place with the same source.
+std::optional<std::size_t> rowOfUndoStep(const IndexList& list, const Step& step) {
+  if (step.row >= list.size()) return std::nullopt;
+  const TextView source = step.kind == StepKind::Move ? TextView(step.to) : TextView(step.from);
+  if (!samePath(list.row(step.row).SourcePath, source)) return std::nullopt;
+  return step.row;
+}
+
+Text describe(const OperationRecord& record) {
+  Text text;
+  switch (record.kind) {
+    case OperationKind::Rename: text = u"renaming " + rowCount(record.rows) + u" in place"; break;
+    case OperationKind::Copy: text = u"copying " + rowCount(record.rows) + u" into " + record.base; break;
+    case OperationKind::Undo: text = u"undoing an operation of " + rowCount(record.rows); break;
+  }
+  return text;
+}
+
+std::size_t doneRows(const OperationRecord& record) {
+  std::size_t rows = 0;
+  bool first = true;
+  std::uint32_t last = 0;
+  for (const Step& step : record.steps) {
+    if (step.state != StepState::Done || (!first && step.row == last)) continue;
+    first = false;
+    last = step.row;
+    ++rows;
+  }
+  return rows;
+}
+
+// A record read from the store that may be acted on: ours, whole, sound.
+std::shared_ptr<OperationRecord> readRecord(RecordStore& store, TextView id, Text& why) {
+  const std::optional<std::string> bytes = store.read(id);
+  if (!bytes) {
+    why = u"it cannot be read";
+    return nullptr;
+  }
+  ParsedRecord parsed = parseRecord(*bytes);
+  if (parsed.reading == RecordReading::NotOurs || parsed.reading == RecordReading::OtherVersion) {
+    why = parsed.reading == RecordReading::NotOurs ? u"it is not an operation record of this program"
+                                                   : u"it was written by another version of this program";
+    return nullptr;
+  }
+  if (!parsed.planWhole || !recordIsSound(parsed.record)) {
+    why = u"it is damaged";
+    return nullptr;
+  }
+  if (parsed.record.id != id) {
+    why = u"it names another record";
+    return nullptr;
+  }
+  return std::make_shared<OperationRecord>(std::move(parsed.record));
+}
+
+}  // namespace
+
+void CMainDlg::setUndoRecord(std::shared_ptr<const OperationRecord> record) {
+  undoFromRows_ = false;
+  undoRecord_ = record && hasDoneSteps(*record) ? std::move(record) : nullptr;
+  indexList.setUndoAvailable(undoRecord_ != nullptr);
+  kit_.setEnabled(kUndoButton, indexList.undoAvailable());
+}
+
+bool CMainDlg::giveUpUndo(bool ask) {
+  if (!indexList.undoAvailable()) return true;
+  std::unordered_map<Text, Text> moved;  // old path -> new path, for the moves that were done
+  if (undoRecord_) {
+    for (const Step& step : undoRecord_->steps)
+      if (step.kind == StepKind::Move && step.state == StepState::Done) moved.emplace(pathKey(step.from), step.to);
+  }
+  const bool fromRows = undoFromRows_ && destination.ChangeDestination == 0;
+  const std::size_t bound = static_cast<std::size_t>(std::max(RenamedToItem, 0));
+  const IndexItem* first = indexList.empty() ? nullptr : &indexList.row(0);
+  const auto renamed = [&](const IndexItem& item) {
+    if (!isSingleComponent(item.Preview)) return false;
+    const Text target = folderPrefix(item.SourcePath) + item.Preview;
+    if (fromRows)
+      return static_cast<std::size_t>(&item - first) < bound && fs_.exists(target) && !fs_.exists(item.SourcePath);
+    const auto it = moved.find(pathKey(item.SourcePath));
+    return it != moved.end() && samePath(it->second, target);
+  };
+  if (!indexList.giveUpUndo(ask, kit_, renamed)) return false;
+  if (undoRecord_ && records != nullptr) closeRecord(*records, undoRecord_->id, RecordClosure::Released, u"");
+  undoRecord_ = nullptr;
+  undoFromRows_ = false;
+  return true;
+}
+
+int CMainDlg::undoBody() {
+  ProgressReporter progress(kit_, kProgressBar);
+  OperationContext context{kit_, fs_, indexList, worker.cancelRequested, progress};
+  RecordedOutcome outcome;
+  if (records == nullptr) {
+    outcome.answer = 0;
+    outcome.message = Text(kNoRecordStore);
+  } else if (undoRecord_) {
+    outcome = undoOperation(context, *records, *undoRecord_);
+  } else if (undoFromRows_) {
+    // Never past the rows that exist, whatever the project said.
+    const std::size_t bound = static_cast<std::size_t>(std::max(RenamedToItem, 0));
+    context.cancel = false;
+    outcome = runRecorded(context, *records, planUndoFromRows(fs_, takeRowPaths(context, bound)), true);
+  } else {
+    outcome.answer = 0;
+  }
+  onWindow([&] {
+    if (outcome.answer == 0 && outcome.message.empty() && undoRecord_)
+      reportCaught(makeExcp(kErrDestinationMissing), false);
+    else
+      showOperationOutcome(outcome, OperationKind::Undo, true);
+    indexList.setTestErrorCount(static_cast<int>(outcome.failures.size()));
+    undoRecord_ = nullptr;
+    undoFromRows_ = false;
+    indexList.setUndoAvailable(false);
+  });
+  return outcome.answer;
+}
+
+void CMainDlg::showOperationOutcome(const RecordedOutcome& outcome, OperationKind kind, bool toRows) {
+  const KindTexts& texts = textsOf(kind);
+  if (toRows && outcome.record) {
+    std::unordered_map<std::uint32_t, const Step*> firstFailed;
+    for (const Step& step : outcome.record->steps)
+      if (step.state == StepState::Failed) firstFailed.emplace(step.row, &step);
+    for (const RowFailure& failure : outcome.failures) {
+      const Step& step = *firstFailed.at(failure.row);
+      const std::optional<std::size_t> row =
+          kind == OperationKind::Undo ? rowOfUndoStep(indexList, step)
+                                      : (failure.row < indexList.size() ? std::optional<std::size_t>(failure.row)
+                                                                        : std::nullopt);
+      if (row) indexList.setText(*row, IndexColumn::Result, Text(texts.resultPrefix) + Text(fsErrorText(failure.error)));
+    }
+  }
+  Text message = outcome.message;
+  if (!outcome.failures.empty()) {
+    if (!message.empty()) message += u"\n\n";
+    message += rowCount(outcome.failures.size()) + (outcome.failures.size() == 1 ? u" was" : u" were") +
+               Text(texts.countTail);
+    if (toRows) message += u"\nThe Result column says why for each.";
+  }
+  if (!message.empty()) kit_.messageBox(message, u"Kavrin", MessageIcon::Warning, MessageButtons::Ok);
+}
+
+void CMainDlg::takeProjectUndo(bool undo, TextView recordId) {
+  undoRecord_ = nullptr;
+  undoFromRows_ = false;
+  indexList.setUndoAvailable(false);
+  if (!undo) return;
+  if (!recordId.empty() && records != nullptr) {
+    Text why;
+    std::shared_ptr<OperationRecord> record = readRecord(*records, recordId, why);
+    if (record && record->kind != OperationKind::Undo && record->closure == RecordClosure::None)
+      return setUndoRecord(std::move(record));
+  }
+  if (destination.ChangeDestination == 0 && RenamedToItem > 0 && !indexList.empty()) {
+    undoFromRows_ = true;
+    indexList.setUndoAvailable(true);
+    return;
+  }
+  if (destination.ChangeDestination == 1)
+    kit_.messageBox(Text(kProjectUndoUnused), u"Kavrin", MessageIcon::Information, MessageButtons::Ok);
+}
+
+void CMainDlg::restoreOperations() {
+  if (records == nullptr || worker.running()) return;
+  for (const RecordName& name : records->list()) {
+    if (!name.open || records->held(name.id)) continue;
+    Text why;
+    std::shared_ptr<OperationRecord> record = readRecord(*records, name.id, why);
+    if (!record) {
+      kit_.messageBox(u"An operation record in " + records->folder() + u" (" + name.id +
+                          u") belongs to an operation that did not end, but " + why +
+                          u".\nNothing of it is done; it is left as it is.",
+                      u"Kavrin", MessageIcon::Warning, MessageButtons::Ok);
+      closeRecord(*records, name.id, RecordClosure::Left, u"");
+      continue;
+    }
+    if (record->end != RecordEnd::Open) {  // it ended; only the seal was missing
+      closeRecord(*records, name.id, record->closure, record->closedBy);
+      continue;
+    }
+    recovering_ = std::move(record);
+    operationRows_ = static_cast<int>(recovering_->rows);
+    launch(kRecoverOperation);
+    return;
+  }
+  for (const RecordName& name : records->list()) {
+    if (name.open) continue;
+    Text why;
+    std::shared_ptr<OperationRecord> last = readRecord(*records, name.id, why);
+    if (last && last->kind != OperationKind::Undo && last->closure == RecordClosure::None &&
+        last->end != RecordEnd::Open)
+      setUndoRecord(std::move(last));
+    return;  // only the last operation can be undone
+  }
+}
+
+int CMainDlg::recoverBody() {
+  const std::shared_ptr<OperationRecord> record = std::exchange(recovering_, nullptr);
+  if (!record || records == nullptr) return 0;
+  const std::size_t unknown = probeRecord(fs_, *record);
+  MessageAnswer answer = MessageAnswer::Cancel;
+  onWindow([&] {
+    Text text = u"Kavrin did not finish an operation: " + describe(*record) + u".\n" + fromInt(doneRows(*record)) +
+                u" of " + rowCount(record->rows) + u" were done.";
+    if (unknown > 0)
+      text += u"\n" + fromInt(static_cast<std::int64_t>(unknown)) +
+              u" steps could not be told from the disk; they are left alone.";
+    text += u"\n\nYes: finish it.\nNo: reverse what was done.\nCancel: leave it as it is (the record is kept).";
+    answer = kit_.messageBox(text, u"Kavrin", MessageIcon::Question, MessageButtons::YesNoCancel);
+  });
+  if (answer != MessageAnswer::Yes && answer != MessageAnswer::No) {
+    closeRecord(*records, record->id, RecordClosure::Left, u"");
+    return 1;
+  }
+  ProgressReporter progress(kit_, kProgressBar);
+  OperationContext context{kit_, fs_, indexList, worker.cancelRequested, progress};
+  context.cancel = false;
+  const bool finish = answer == MessageAnswer::Yes;
+  const OperationRecord plan = finish ? planFinish(*record) : planUndo(*record);
+  const RecordedOutcome outcome = runRecorded(context, *records, plan, true);
+  onWindow([&] {
+    showOperationOutcome(outcome, finish ? record->kind : OperationKind::Undo, false);
+    if (finish && outcome.record && outcome.record->kind != OperationKind::Undo) setUndoRecord(outcome.record);
+  });
+  return outcome.answer;
+}
+
+}  // namespace kavrin
