@@ -100,27 +100,27 @@ TEST_F(DeleteSourcesTest, SelectedSourcesGoToTheTrashAfterOurQuestionAndOnlyThei
 // given up first (or the command stops), and the renamed files go.
 TEST_F(DeleteSourcesTest, AnAvailableUndoIsGivenUpFirstAndTheRenamedFilesGo) {
   addFiles({"a", "b"});
-  dlg.indexList.editRows(0, 1, [](IndexItem& row) { row.Preview = u"new-" + row.OldName; });
-  std::filesystem::rename(folder.native("a"), folder.native("new-a"));
-  std::filesystem::rename(folder.native("b"), folder.native("new-b"));
-  dlg.indexList.setUndoAvailable(true);
-  kit.control(kUndoButton).enabled = true;
+  setFormat(u"new-/n/i");
+  commandAndFinish(kRenameButton);
+  ASSERT_TRUE(has("new-a1"));
+  ASSERT_TRUE(kit.control(kUndoButton).enabled);
+  kit.messages.clear();
   select({0});
 
   kit.answerNext(MessageAnswer::No);
   command(kMenuDeleteSelectedSources);
   EXPECT_EQ(kit.messages.size(), 1u);  // only the undo question
   EXPECT_TRUE(dlg.indexList.undoAvailable());
-  EXPECT_TRUE(has("new-a"));
+  EXPECT_TRUE(has("new-a1"));
   EXPECT_EQ(dlg.indexList.size(), 2u);
 
   kit.answerNext(MessageAnswer::Yes);
   kit.answerNext(MessageAnswer::Yes);
   command(kMenuDeleteSelectedSources);
   EXPECT_EQ(kit.messages.back().text, u"Are you sure you want to move the source of the selected item to the trash?");
-  EXPECT_TRUE(inTrash("new-a"));
-  EXPECT_TRUE(has("new-b"));
-  EXPECT_EQ(rowNames(), (std::vector<std::string>{"new-b"}));
+  EXPECT_TRUE(inTrash("new-a1"));
+  EXPECT_TRUE(has("new-b2"));
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"new-b2"}));
   EXPECT_FALSE(dlg.indexList.undoAvailable());
   EXPECT_FALSE(kit.control(kUndoButton).enabled);
   EXPECT_FALSE(dlg.indexList.markedRow());
