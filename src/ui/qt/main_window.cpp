@@ -6,6 +6,7 @@
 #include "ui/control_numbers.h"
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/button_icons.h"
+#include "ui/qt/file_drops.h"
 #include "ui/qt/fix_name_dialog.h"
 #include "ui/qt/folder_tree_model.h"
 #include "ui/qt/folder_tree_view.h"
@@ -40,6 +41,7 @@ MainWindow::MainWindow(FileSystem& fs, QObject* parent) : QObject(parent), shell
   kit_->setMainWindow(dialog_.get());
   connect(dialog_.get(), &TemplateDialog::command, this, &MainWindow::onCommand);
   connectViews();
+  acceptFileDrops(*dialog_, *dlg_);
   startUp();
 }
 
