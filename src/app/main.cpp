@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/posix/posix_file_system.h"
+#include "platform/qt/desktop_file_system.h"
 #include "ui/qt/main_window.h"
 
 namespace {
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("org.kavrin.Kavrin"));
   // Closing is the logic's decision (command 2), not the last window's.
   QApplication::setQuitOnLastWindowClosed(false);
-  kavrin::PosixFileSystem fs;
+  kavrin::DesktopFileSystem fs;
   kavrin::MainWindow window(fs);
   QObject::connect(&window, &kavrin::MainWindow::finished, &app, [&app](int code) { app.exit(code); });
   window.show();

@@ -253,8 +253,9 @@ class CMainDlg {
   // Deleting sources (main_dlg_browse_delete.cpp).
   void onDeleteSources();
   // Moves the sources of these rows (ascending) to the trash and answers the
-  // rows whose source went there, ascending.
-  std::vector<std::size_t> trashSources(const std::vector<std::size_t>& rows);
+  // rows whose source went there, ascending; the desktop's reasons for those
+  // that stayed are added to reasons, each once (the first few of them).
+  std::vector<std::size_t> trashSources(const std::vector<std::size_t>& rows, std::vector<Text>& reasons);
 
   // ---- Settings: private members (main_dlg_settings.cpp) ----
   void storeDefaults();

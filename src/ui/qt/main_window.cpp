@@ -17,7 +17,7 @@
 
 namespace kavrin {
 
-MainWindow::MainWindow(FileSystem& fs, QObject* parent) : QObject(parent), shell_(fs) {
+MainWindow::MainWindow(FileSystem& fs, QObject* parent) : QObject(parent) {
   // The kit finds controls through the dialog, which needs the views, which
   // need the logic's models, which need the kit: the lookup reads dialog_
   // when called, and the kit learns its window once the dialog exists.
