@@ -71,6 +71,7 @@ TEST_F(ProjectTest, SaveThenLoadRestoresRowsAndSettings) {
   dlg.indexList.setUndoAvailable(true);
   dlg.sourceListing.toggleShowHidden();
   const std::vector<IndexItem> savedRows = dlg.indexList.rows();
+  dlg.currentPath = folder.path();  // the folder the user browsed to
 
   save("p.kvn");
   ASSERT_EQ(kit.fileDialogs.size(), 1u);
@@ -225,6 +226,7 @@ TEST_F(ProjectTest, LoadedNamesNeverLeaveTheirFolder) {
 TEST_F(ProjectTest, SaveListWritesTheRowsAsTabDelimitedText) {
   addRows(2);
   dlg.indexList.setText(1, IndexColumn::Result, u"OK");
+  dlg.currentPath = folder.path();  // the folder the user browsed to
   kit.chooseNextPath(folder.path("list.csv"));
   command(kMenuSaveList);
   ASSERT_EQ(kit.fileDialogs.size(), 1u);
