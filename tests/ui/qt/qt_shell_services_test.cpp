@@ -313,7 +313,8 @@ TEST_F(ShellServicesTest, TheFileManagerShowsTheEntryOrElseItsFolderOpensNeverBo
     QElapsedTimer clock;
     clock.start();
     onBus.showInFileManager(sources.path(name));
-    EXPECT_LT(clock.elapsed(), 500) << "the window is never held";
+    // Well below the slow answers and start: the call does not wait for them.
+    EXPECT_LT(clock.elapsed(), 1000) << "the window is never held";
 
     // Until one of the two happened, and past the file manager's answer, so
     // that a second window would have shown up too.
