@@ -38,7 +38,7 @@ class DesktopMountsTest : public ::testing::Test {
   }
   void bindRootAt(const std::string& at) {
     std::filesystem::create_directories(at);
-    ASSERT_EQ(::mount("/", at.c_str(), nullptr, MS_BIND, nullptr), 0) << at << ": " << std::strerror(errno);
+    ASSERT_EQ(::mount("/", at.c_str(), nullptr, MS_BIND | MS_REC, nullptr), 0) << at << ": " << std::strerror(errno);
     mounted_.push_back(at);
   }
 
