@@ -397,7 +397,16 @@ std::optional<std::string> runUnprivileged(const std::function<std::string()>& b
     constexpr uid_t kNobody = 65534;
     if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
       ::_exit(2);
-    const std::string report = body();
+    // Whatever happens, the child ends here: it must not go on with the
+    // rest of the tests.
+    std::string report;
+    try {
+      report = body();
+    } catch (const std::exception& error) {
+      report = error.what();
+    } catch (...) {
+      report = "an exception";
+    }
     const bool written = ::write(pipeEnds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
     ::_exit(written ? 0 : 3);
   }

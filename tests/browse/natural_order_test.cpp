@@ -38,6 +38,12 @@ TEST(NaturalOrder, SortsNamesAsFileManagersShowThem) {
        {u"\u00C9cole", u"\u00E9cole", u"\u00E9t\u00E9", u"\u00C9T\u00C9S", u"\u00F8", u"\u0100"}},
       {"case/OtherScripts", {u"\u0391\u03B8", u"\u03B1\u03B9", u"\u0431", u"\u0414", u"\u0434\u0430"}},
       {"case/DottedCapitalIAmongTheIs", {u"h", u"i", u"\u0130", u"j"}},
+      // Keys longer than what a sort compares first.
+      {"long/RestOfTheNameDecides",
+       {u"Holiday photos from the beach, day 9 (copy)", u"holiday photos from the beach, Day 10 (copy)",
+        u"Holiday photos from the beach, day 10 (copy) 2"}},
+      {"long/CaseOnlyAtTheEnd",
+       {u"Holiday photos from the beach, day 10 (COPY)", u"Holiday photos from the beach, day 10 (copy)"}},
       {"bytes/NotUtf8", {u"a", fromNative("a\xFE"), fromNative("a\xFF"), fromNative("b\x80")}},
       {"bytes/BeyondTheBasicPlane", {u"\uFFFD", u"\U0001F600", u"\U0001F601"}},
   };
