@@ -10,27 +10,27 @@
 namespace kavrin {
 namespace {
 
-// A name's key holds the first two parts of its order, each compared only
+// A name's key holds the first two steps of its order, each looked at only
 // when the one before is equal:
-//   1. the name with its letters lowered, and each run of digits written as
-//      kNumber, the count of its significant digits (two bytes) and those
-//      digits: a longer number is a larger one;
-//   2. after kEnd, the full length of each digit run (two bytes each).
-// Part 1 writes characters in UTF-8, whose byte order is code point order.
+//   - the name with its letters lowered, and each run of digits written as
+//     kNumber, the count of its significant digits (two bytes) and those
+//     digits: a longer number is a larger one;
+//   - after kEnd, the full length of each digit run (two bytes each).
+// Characters are written in UTF-8, whose byte order is code point order.
 // kNumber stands where the run's first digit would, so a number sorts among
 // other characters as a digit does; no other character starts with that byte.
-// kEnd is below every byte that can start a character in part 1, so a name
-// that is the start of another comes first. Both keys of a comparison have
-// the same runs when part 2 is reached, and part 2 is then of equal length.
-// The third part, the exact bytes, is looked at only for names whose keys are
+// kEnd is below every byte that can start a character, so a name that is the
+// start of another comes first. Two keys that reach their run lengths have
+// the same runs, so those lengths line up.
+// The last step, the exact bytes, is taken only for names whose keys are
 // equal (they differ in letter case alone), from the names themselves.
 constexpr char kNumber = '0';
 constexpr char kEnd = '\0';
 constexpr std::size_t kLongestRun = 0xFFFF;
 
 // The most bytes a key takes per code unit of its name: a character at most
-// three in part 1 (a surrogate pair four for its two units), a digit at most
-// four in part 1 (itself, and its run's kNumber and count) and two in part 2.
+// three (a surrogate pair four for its two units), a digit at most four
+// (itself, and its run's kNumber and count) and two for its run's length.
 constexpr std::size_t kKeyBytesPerUnit = 6;
 
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
