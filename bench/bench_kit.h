@@ -33,6 +33,7 @@ class HeadlessWindowKit : public WindowKit {
   void setEnabled(int, bool) override {}
   void setCaret(int, int, int) override {}
   void setFocus(int) override {}
+  int focusedControl() override { return kMainWindow; }
   void beep() override {}
   void setWaitCursor(bool) override {}
   void setProgressRange(int, int) override {}

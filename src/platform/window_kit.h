@@ -67,6 +67,9 @@ class WindowKit {
   virtual void setEnabled(int control, bool enabled) = 0;
   virtual void setCaret(int control, int start, int end) = 0;
   virtual void setFocus(int control) = 0;
+  // The control of the main window that has (or, while another window is
+  // active, will get back) the keyboard focus; kMainWindow when none has.
+  virtual int focusedControl() = 0;
   virtual void beep() = 0;
 
   virtual void setWaitCursor(bool waiting) = 0;

@@ -21,7 +21,9 @@ enum class ControlKind {
   Edit,  // one line, scrolls horizontally
   PushButton,
   CheckBox,     // toggles itself when clicked
-  RadioButton,  // never ticks itself: the dialog's logic ticks it
+  // Never ticks itself: the dialog's logic ticks it. Radio buttons that
+  // follow each other in template order form one exclusive group.
+  RadioButton,
   GroupBox,
   EtchedLine,  // vertical when taller than wide, else horizontal
   EtchedFrame,

@@ -53,10 +53,12 @@ constexpr ControlTemplate kControls[] = {
     {1064, K::EtchedLine, u"", 503, 19, 1, 17, kRight},
     {1023, K::PushButton, u"Load", 509, 20, 15, 14, kRight, kTab, I::Small},
     {1048, K::GroupBox, u"Type", 416, 50, 116, 30, kRight},
-    {1052, K::RadioButton, u"Files", 427, 64, 38, 10, kRight},
+    // Each run of radio buttons is one exclusive group and one tab stop (Tab
+    // reaches its ticked button, the arrow keys move within it).
+    {1052, K::RadioButton, u"Files", 427, 64, 38, 10, kRight, kTab},
     {1053, K::RadioButton, u"Folders", 486, 64, 38, 10, kRight},
     {1047, K::GroupBox, u"Template", 416, 89, 116, 111, kRight},
-    {1055, K::RadioButton, u"Num", 427, 105, 15, 14, kRight, kPushLike, I::Small},
+    {1055, K::RadioButton, u"Num", 427, 105, 15, 14, kRight, kTab | kPushLike, I::Small},
     {1056, K::RadioButton, u"Let", 447, 105, 15, 14, kRight, kPushLike, I::Small},
     {1065, K::EtchedLine, u"", 470, 107, 1, 13, kRight},
     {1033, K::CheckBox, u" Automatic", 478, 105, 15, 14, kRight, kTab | kPushLike, I::Small},

@@ -1,6 +1,6 @@
 // The worker routine around every long operation: switch the controls off,
-// show the progress, run the body, finish the operation's own end steps, and
-// switch everything back on.
+// show the progress, run the body, finish the operation's own end steps,
+// switch everything back on and give the focus back.
 
 #include "ui/main_dlg.h"
 #include "ui/control_numbers.h"
@@ -36,7 +36,9 @@ void CMainDlg::workerRoutine() {
     return;
   }
   const WorkerOperation code = info->code;
+  int focusedBefore = kMainWindow;
   onWindow([&] {
+    focusedBefore = kit_.focusedControl();
     setOperationControls(kit_, false, info->group, {destination.ChangeDestination == 1, indexList.undoAvailable()});
     if (info->status != nullptr) showProgress(kit_, true, progressRange(*info), info->status);
   });
@@ -51,6 +53,7 @@ void CMainDlg::workerRoutine() {
     const bool inPlace = destination.ChangeDestination == 0;
     const bool changedFiles = code == kRenameOperation || code == kUndoOperation || code == kRecoverOperation;
     if (changedFiles && inPlace && refreshCurrent) refreshCurrent();
+    restoreFocus(kit_, focusedBefore);
   });
   worker.cancelRequested = false;
 }

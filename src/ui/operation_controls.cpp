@@ -45,6 +45,11 @@ void setOperationControls(WindowKit& kit, bool enable, int group, OperationContr
   kit.setEnabled(kCancelButton, !enable);
 }
 
+void restoreFocus(WindowKit& kit, int focusedBefore) {
+  if (focusedBefore == kMainWindow) return;
+  kit.setFocus(kit.isEnabled(focusedBefore) ? focusedBefore : kIndexListControl);
+}
+
 void showProgress(WindowKit& kit, bool show, int range, TextView text) {
   if (show) {
     kit.setProgressRange(kProgressBar, range);

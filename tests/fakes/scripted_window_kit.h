@@ -66,6 +66,7 @@ class ScriptedWindowKit : public WindowKit {
   void setEnabled(int control, bool enabled) override;
   void setCaret(int control, int start, int end) override;
   void setFocus(int control) override;
+  int focusedControl() override { return focused > 0 ? focused : kMainWindow; }
   void beep() override;
   void setWaitCursor(bool waiting) override;
   void setProgressRange(int control, int maximum) override;

@@ -41,6 +41,8 @@ void installControlTips(TemplateDialog& dialog, const std::vector<ControlTip>& t
     if (QWidget* control = dialog.control(tip.control))
       control->setToolTip(wrapTip(QString::fromStdU16String(tip.text), font));
   }
+  // A tip is also what a screen reader says of its control.
+  dialog.setAccessibleTexts(accessibleTexts(dialog.dialogTemplate(), tips));
 }
 
 std::vector<ControlTip> mainWindowTips() {

@@ -19,7 +19,8 @@ inline constexpr int kTipWidth = 400;
 // in this font; nothing else of the text changes.
 QString wrapTip(const QString& text, const QFont& font, int width = kTipWidth);
 
-// Tips of controls the dialog does not have are skipped.
+// Tips of controls the dialog does not have are skipped. The tips become the
+// controls' accessible descriptions as well.
 void installControlTips(TemplateDialog& dialog, const std::vector<ControlTip>& tips);
 
 // The main window's tips, with this user's home folder in the path box's.

@@ -1,5 +1,6 @@
 #include "ui/qt/dialog_builder.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -8,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSizeGrip>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -15,6 +17,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "ui/control_names.h"
+#include "ui/qt/accessible_roles.h"
 #include "ui/qt/up_down_control.h"
 
 namespace kavrin {
@@ -23,6 +27,7 @@ namespace {
 constexpr int kOkCommand = 1;
 constexpr int kCancelCommand = 2;
 constexpr int kLargeIconSide = 32;
+const char* const kGroupIsTabStop = "kavrinTabStop";
 
 // A check or radio button that only the logic ticks: a click sends the
 // command and leaves the state as it was.
@@ -62,11 +67,16 @@ QWidget* makeCheckBox(const ControlTemplate& c, QWidget* parent) {
   return new QCheckBox(text, parent);
 }
 
+// Exclusive within its group (see joinRadioGroup), which is also what makes
+// it a radio button, not a check box, to a screen reader.
 QWidget* makeRadioButton(const ControlTemplate& c, QWidget* parent) {
   const QString text = qtext(c.text);
-  if (c.style & kPushLike) return pushLike(new TickedByCode<QPushButton>(text, parent));
-  auto* radio = new TickedByCode<QRadioButton>(text, parent);
-  radio->setAutoExclusive(false);
+  QAbstractButton* radio = nullptr;
+  if (c.style & kPushLike)
+    radio = pushLike(new TickedByCode<QPushButton>(text, parent));
+  else
+    radio = new TickedByCode<QRadioButton>(text, parent);
+  radio->setAutoExclusive(true);
   return radio;
 }
 
@@ -75,7 +85,12 @@ QWidget* makeRadioButton(const ControlTemplate& c, QWidget* parent) {
 QWidget* makeLink(const ControlTemplate& c, QWidget* parent) {
   QString text = qtext(c.text);
   text.replace(QStringLiteral("<a>"), QStringLiteral("<a href=\"#\">"));
-  auto* label = new QLabel(text, parent);
+  // The role first: setting a text may already make Qt build (and keep)
+  // the label's accessible interface.
+  auto* label = new QLabel;
+  setAccessibleRole(*label, AccessibleRole::Link);
+  label->setParent(parent);
+  label->setText(text);
   label->setTextFormat(Qt::RichText);
   label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   QPalette palette = label->palette();
@@ -85,8 +100,10 @@ QWidget* makeLink(const ControlTemplate& c, QWidget* parent) {
   return label;
 }
 
-QFrame* makeFrame(QFrame::Shape shape, QWidget* parent) {
-  auto* frame = new QFrame(parent);
+QFrame* makeFrame(QFrame::Shape shape, QWidget* parent, std::optional<AccessibleRole> role = std::nullopt) {
+  auto* frame = new QFrame;
+  if (role) setAccessibleRole(*frame, *role);
+  frame->setParent(parent);
   frame->setFrameShape(shape);
   frame->setFrameShadow(QFrame::Sunken);
   frame->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -116,7 +133,7 @@ QWidget* makeStandard(const ControlTemplate& c, QWidget* parent, QWidget* previo
     case ControlKind::GroupBox:
       return new QGroupBox(qtext(c.text), parent);
     case ControlKind::EtchedLine:
-      return makeFrame(c.w < c.h ? QFrame::VLine : QFrame::HLine, parent);
+      return makeFrame(c.w < c.h ? QFrame::VLine : QFrame::HLine, parent, AccessibleRole::Separator);
     case ControlKind::EtchedFrame:
       return makeFrame(QFrame::Box, parent);
     case ControlKind::SunkenFrame:
@@ -195,13 +212,15 @@ bool isBackground(ControlKind kind) {
 TemplateDialog::TemplateDialog(const DialogTemplate& dialog, QWidget* parent,
                                const std::map<int, ControlMaker>& makers)
     : QDialog(parent), template_(dialog), units_(unitsFor(dialog, *this)) {
+  installAccessibleRoles();
   QWidget* previous = nullptr;
+  QButtonGroup* radioGroup = nullptr;
   for (const ControlTemplate& c : template_.controls) {
     const auto maker = makers.find(c.number);
     QWidget* widget = maker != makers.end() ? maker->second(this) : makeStandard(c, this, previous);
     widget->setGeometry(units_.rect(c));
     if (c.number != kNoNumber) controls_[c.number] = widget;
-    if (c.text[0] != u'\0') widget->setAccessibleName(qtext(c.text));
+    radioGroup = joinRadioGroup(c, widget, radioGroup);
     if (isBackground(c.kind)) widget->lower();
     if (c.style & kDefaultButton) hasDefaultButton_ = true;
     if (c.style & kTabStop) {
@@ -210,6 +229,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialog, QWidget* parent,
     } else if (widget->focusPolicy() != Qt::NoFocus) {
       widget->setFocusPolicy(Qt::ClickFocus);
     }
+    if (widget->focusPolicy() != Qt::NoFocus) focusChain_.push_back(widget);
     layout_.add(widget, c.anchors);
     connectCommand(c, widget);
     previous = widget;
@@ -217,11 +237,49 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialog, QWidget* parent,
   setWindowTitle(qtext(template_.caption));
   setWindowStyle();
   setUpFocus();
+  setAccessibleTexts(accessibleTexts(template_, {}));
+}
+
+// A run of radio buttons in template order is one exclusive group; any other
+// control ends the run. Answers the group the next control would join.
+// A group whose first button is a tab stop is one tab stop: whichever
+// button is ticked.
+QButtonGroup* TemplateDialog::joinRadioGroup(const ControlTemplate& c, QWidget* widget, QButtonGroup* group) {
+  auto* radio = qobject_cast<QAbstractButton*>(widget);
+  if (c.kind != ControlKind::RadioButton || radio == nullptr) return nullptr;
+  if (group == nullptr) {
+    group = new QButtonGroup(this);
+    group->setProperty(kGroupIsTabStop, bool(c.style & kTabStop));
+  }
+  group->addButton(radio);
+  connect(radio, &QAbstractButton::toggled, group, [group, radio](bool ticked) {
+    if (!ticked || !group->property(kGroupIsTabStop).toBool()) return;
+    for (QAbstractButton* member : group->buttons())
+      member->setFocusPolicy(member == radio ? Qt::StrongFocus : Qt::ClickFocus);
+  });
+  return group;
+}
+
+void TemplateDialog::setAccessibleTexts(const std::vector<AccessibleText>& texts) {
+  for (const AccessibleText& text : texts) {
+    QWidget* widget = text.control == 0 ? this : control(text.control);
+    if (widget == nullptr) continue;
+    widget->setAccessibleName(QString::fromStdU16String(text.name));
+    widget->setAccessibleDescription(QString::fromStdU16String(text.description));
+    if (auto* upDown = qobject_cast<UpDownControl*>(widget))
+      upDown->setArrowNames(QString::fromStdU16String(text.upArrow), QString::fromStdU16String(text.downArrow));
+  }
 }
 
 QWidget* TemplateDialog::control(int number) const {
   const auto found = controls_.find(number);
   return found != controls_.end() ? found->second : nullptr;
+}
+
+int TemplateDialog::numberOf(const QWidget* widget) const {
+  for (const auto& [number, control] : controls_)
+    if (control == widget) return number;
+  return kNoNumber;
 }
 
 void TemplateDialog::connectCommand(const ControlTemplate& c, QWidget* widget) {
@@ -240,7 +298,9 @@ void TemplateDialog::connectCommand(const ControlTemplate& c, QWidget* widget) {
 }
 
 void TemplateDialog::setUpFocus() {
-  for (std::size_t i = 1; i < tabStops_.size(); ++i) setTabOrder(tabStops_[i - 1], tabStops_[i]);
+  // Every control that can take the focus, in template order: a radio
+  // button that becomes its group's tab stop keeps its place.
+  for (std::size_t i = 1; i < focusChain_.size(); ++i) setTabOrder(focusChain_[i - 1], focusChain_[i]);
   if (!tabStops_.empty()) tabStops_.front()->setFocus();
 }
 
@@ -262,6 +322,8 @@ void TemplateDialog::setWindowStyle() {
     resize(client);
     setMinimumSize(client);
     setSizeGripEnabled(true);  // Qt hides it while the window is maximised
+    if (auto* grip = findChild<QSizeGrip*>(QString(), Qt::FindDirectChildrenOnly))
+      grip->setAccessibleName(QStringLiteral("Size grip"));
   } else {
     setFixedSize(client);
   }

@@ -11,14 +11,23 @@
 // hiding or deleting the window. Enter clicks the default button, or sends
 // command 1 in a dialog that has none.
 //
-// Check boxes toggle themselves when clicked. Radio buttons never do, and no
-// two of them exclude each other on their own: the logic ticks each one.
+// Check boxes toggle themselves when clicked. Radio buttons never do: the
+// logic ticks each one. A run of radio buttons in template order is one
+// exclusive group (one tab stop, the arrow keys move within it).
+//
+// Every control that a user reaches carries its accessible name and
+// description (see control_names.h); setAccessibleTexts() gives them again
+// with the descriptions that the dialog's tips make.
 
 #include <QDialog>
 #include <QIcon>
 #include <functional>
 #include <map>
+#include <vector>
 
+class QButtonGroup;
+
+#include "ui/control_names.h"
 #include "ui/dialog_template.h"
 #include "ui/qt/anchor_layout.h"
 #include "ui/qt/dialog_units.h"
@@ -38,16 +47,21 @@ class TemplateDialog : public QDialog {
 
   // The widget of a numbered control, or null.
   QWidget* control(int number) const;
+  // The number of a control's widget, or kNoNumber.
+  int numberOf(const QWidget* widget) const;
   const DialogTemplate& dialogTemplate() const { return template_; }
   const DialogUnits& units() const { return units_; }
   // The client size the dialog was built with, which it cannot go below.
   QSize firstSize() const { return layout_.firstSize(); }
 
-  // Shows the picture on a button marked for one, instead of its text (the
-  // text stays its accessible name). A null icon shows the text again.
+  // Shows the picture on a button marked for one, instead of its text (its
+  // accessible name stays). A null icon shows the text again.
   // Buttons not marked for a picture ignore it.
   void setIcon(int number, const QIcon& icon);
   void setIcons(const std::map<int, QIcon>& icons);
+
+  // Names and descriptions for a screen reader; 0 is the dialog itself.
+  void setAccessibleTexts(const std::vector<AccessibleText>& texts);
 
  signals:
   void command(int number);
@@ -61,6 +75,7 @@ class TemplateDialog : public QDialog {
 
  private:
   QWidget* makeControl(const ControlTemplate& c, QWidget* previous);
+  QButtonGroup* joinRadioGroup(const ControlTemplate& c, QWidget* widget, QButtonGroup* group);
   void connectCommand(const ControlTemplate& c, QWidget* widget);
   void setUpFocus();
   void setWindowStyle();
@@ -71,6 +86,7 @@ class TemplateDialog : public QDialog {
   AnchorLayout layout_;
   std::map<int, QWidget*> controls_;
   std::vector<QWidget*> tabStops_;
+  std::vector<QWidget*> focusChain_;
   bool hasDefaultButton_ = false;
 };
 

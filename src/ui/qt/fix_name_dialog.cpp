@@ -1,7 +1,8 @@
 #include "ui/qt/fix_name_dialog.h"
 
 #include "ui/control_tips.h"
-#include "ui/qt/balloon_widget.h"  // before the kit, whose header needs it complete
+#include "ui/qt/balloon_widget.h"
+#include "ui/qt/control_tips_qt.h"  // before the kit, whose header needs it complete
 #include "ui/qt/qt_window_kit.h"
 #include "ui/qt/up_down_control.h"
 
@@ -13,9 +14,7 @@ FixNameDialog::FixNameDialog(FixNameRules& rules, bool& fixDialogCreated, QWidge
       logic_(*kit_, rules, fixDialogCreated) {
   for (int number : {kFixCutStartUpDown, kFixCutEndUpDown})
     if (auto* upDown = qobject_cast<UpDownControl*>(control(number))) upDown->setRange(0, kMaxCut);
-  for (const ControlTip& tip : fixNameTips())
-    if (QWidget* widget = control(tip.control)) widget->setToolTip(QString::fromStdU16String(tip.text));
-  setAttribute(Qt::WA_AlwaysShowToolTips);
+  installControlTips(*this, fixNameTips());
   logic_.hide = [this] { hide(); };
   // Connected before the set-up, which reports its own text changes as
   // commands that must not enable "Apply".

@@ -59,6 +59,11 @@ Qt::ItemFlags FolderTreeModel::flags(const QModelIndex& index) const {
   return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
+QVariant FolderTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole) return QStringLiteral("Folders");
+  return {};
+}
+
 const QIcon& FolderTreeModel::iconOf(const FolderNode& n) const {
   if (folderIcon_.isNull()) {
     const QFileIconProvider provider;

@@ -35,6 +35,8 @@ class FolderTreeModel : public QAbstractItemModel, private FolderTreeObserver {
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // The one column's title: the view hides it, a screen reader reads it.
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
  signals:
   void nodeExpandedChanged(const QModelIndex& index, bool expanded);

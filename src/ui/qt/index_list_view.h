@@ -1,5 +1,7 @@
 #pragma once
-// The index list's table over an IndexListModel: the initial column widths,
+// The index list's table over an IndexListModel: the initial column widths
+// (narrowed at the first showing so that Old Name, Preview and Result all
+// show beside the Index: the test results must not start out of sight),
 // a click on a column title sorting the core list, the scroll after a move,
 // and the Delete key handed to the front end. Selection, marked row and
 // check marks are the core list's (see ListTableView).
@@ -27,9 +29,13 @@ class IndexListView : public ListTableView {
   void setMarkedRow(std::optional<std::size_t> row) override;
   void sortRows(int column) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  void fitColumnsToFirstSize();
+
   IndexListModel& model_;
+  bool fittedToFirstSize_ = false;
 };
 
 }  // namespace kavrin

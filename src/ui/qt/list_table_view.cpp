@@ -62,11 +62,15 @@ ListTableView::ListTableView(QAbstractItemModel& model, const int* columnWidths,
   horizontalHeader()->setStretchLastSection(false);
   for (int c = 0; c < columns; ++c) setColumnWidth(c, columnWidths[c]);
   // The first column also holds the check box, which here takes more room
-  // than the width was made for: give it that room so the number still shows.
+  // than the width was made for, and the desktop's font may be wider than
+  // the width was made for: give it the room of the box and of five digits
+  // (the fit after each change widens it for more).
   if (columns > 0) {
     const int box = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) +
                     style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this);
-    setColumnWidth(0, columnWidths[0] + box);
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const int digits = fontMetrics().horizontalAdvance(QStringLiteral("00000")) + margins;
+    setColumnWidth(0, std::max(columnWidths[0], digits) + box);
   }
 
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
@@ -102,6 +106,7 @@ void ListTableView::watchModel(QAbstractItemModel& model) {
     changing_ = false;
     showSelection(first, last);
     scheduleMarkedRow();
+    scheduleFirstColumnFit(first, last);
   });
   connect(&model, &QAbstractItemModel::rowsRemoved, this, [this] {
     changing_ = false;
@@ -111,10 +116,12 @@ void ListTableView::watchModel(QAbstractItemModel& model) {
     changing_ = false;
     showAllSelection();
     scheduleMarkedRow();
+    scheduleFirstColumnFit(0, 0);
   };
   connect(&model, &QAbstractItemModel::modelReset, this, whole);
   connect(&model, &QAbstractItemModel::layoutChanged, this, whole);
   connect(&model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+    if (from.column() == 0) scheduleFirstColumnFit(from.row(), to.row());
     if (pushing_) return;
     showSelection(from.row(), to.row());
     scheduleMarkedRow();
@@ -168,6 +175,25 @@ void ListTableView::scheduleMarkedRow() {
     markScheduled_ = false;
     showMarkedRow();
   });
+}
+
+void ListTableView::scheduleFirstColumnFit(int first, int last) {
+  const bool scheduled = !rowsToFit_.empty();
+  rowsToFit_.push_back(first);
+  rowsToFit_.push_back(last);
+  if (scheduled) return;
+  QTimer::singleShot(0, this, &ListTableView::fitFirstColumn);
+}
+
+void ListTableView::fitFirstColumn() {
+  std::vector<int> rows = std::exchange(rowsToFit_, {});
+  const int count = model()->rowCount();
+  rows.push_back(0);
+  rows.push_back(count - 1);
+  int wanted = columnWidth(0);
+  for (int row : rows)
+    if (row >= 0 && row < count) wanted = std::max(wanted, sizeHintForIndex(model()->index(row, 0)).width());
+  if (wanted > columnWidth(0)) setColumnWidth(0, wanted);
 }
 
 void ListTableView::showMarkedRow() {

@@ -11,9 +11,15 @@
 // rows a change names. The core may set or clear its marked row without a
 // notification (an add marks its new row afterwards), so the view shows the
 // marked row as its current row once the event loop runs after each change.
+//
+// The first column (the running numbers, with the check box) widens to show
+// its widest text whole. The numbers rise down the list and are padded to a
+// common width, so the widest is judged from the first and last rows and the
+// ends of each change, never by measuring every row.
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include <QTableView>
 
@@ -59,6 +65,8 @@ class ListTableView : public QTableView {
   void showSelection(int first, int last);
   void showAllSelection();
   void scheduleMarkedRow();
+  void scheduleFirstColumnFit(int first, int last);
+  void fitFirstColumn();
 
   // The model is between an about-to signal and its done signal: what the
   // selection model does meanwhile (moving the current row off removed
@@ -69,6 +77,8 @@ class ListTableView : public QTableView {
   // The view is passing the user's selection on: the core's echo is known.
   bool pushing_ = false;
   bool markScheduled_ = false;
+  // Rows whose first-column text the next fit measures, besides the ends.
+  std::vector<int> rowsToFit_;
 };
 
 }  // namespace kavrin

@@ -6,6 +6,7 @@
 #include "ui/control_numbers.h"
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/button_icons.h"
+#include "ui/qt/control_tips_qt.h"
 #include "ui/qt/file_drops.h"
 #include "ui/qt/fix_name_dialog.h"
 #include "ui/qt/folder_tree_model.h"
@@ -74,6 +75,7 @@ void MainWindow::startUp() {
   dialog_->setWindowTitle(QStringLiteral("Kavrin"));
   dialog_->setWindowIcon(windowIcon());
   dialog_->setIcons(buttonIcons());
+  installControlTips(*dialog_, mainWindowTips());
   kit_->setControlText(kStatusLabel, u"Kavrin:");
   kit_->setProgressPosition(kProgressBar, 0);
   kit_->setEnabled(kStatusLabel, false);
@@ -91,6 +93,9 @@ void MainWindow::show() {
     dialog_->move(frame.topLeft());
   }
   dialog_->show();
+  // Without a window manager nothing else makes it the active window, and a
+  // window that is not active has no focused control to report.
+  dialog_->activateWindow();
   if (QWidget* path = dialog_->control(kCurrentPathEdit)) path->setFocus();
   // Once the window is there to ask from: an operation that did not end is
   // offered for recovery, or the last one for undo.

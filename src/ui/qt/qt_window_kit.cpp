@@ -24,6 +24,7 @@
 
 #include "ui/control_numbers.h"
 #include "ui/qt/balloon_widget.h"
+#include "ui/qt/dialog_builder.h"
 #include "ui/qt/popup_placement.h"
 
 namespace kavrin {
@@ -250,6 +251,16 @@ void QtWindowKit::setCaret(int control, int start, int end) {
 
 void QtWindowKit::setFocus(int control) {
   if (QWidget* w = widget(control)) w->setFocus(Qt::OtherFocusReason);
+}
+
+int QtWindowKit::focusedControl() {
+  auto* dialog = qobject_cast<TemplateDialog*>(mainWindow_.data());
+  if (dialog == nullptr) return kMainWindow;
+  // The focus may sit inside a control (a view's editor): the control is
+  // the nearest numbered widget above it.
+  for (QWidget* w = dialog->focusWidget(); w != nullptr && w != dialog; w = w->parentWidget())
+    if (const int number = dialog->numberOf(w); number != kNoNumber) return number;
+  return kMainWindow;
 }
 
 void QtWindowKit::beep() { QApplication::beep(); }

@@ -53,6 +53,7 @@ class QtWindowKit : public WindowKit {
   void setEnabled(int control, bool enabled) override;
   void setCaret(int control, int start, int end) override;
   void setFocus(int control) override;
+  int focusedControl() override;
   void beep() override;
   void setWaitCursor(bool waiting) override;
   void setProgressRange(int control, int maximum) override;

@@ -1,5 +1,6 @@
 #include "ui/qt/up_down_control.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -42,9 +43,21 @@ void UpDownControl::setRange(int minimum, int maximum) {
 }
 
 void UpDownControl::setPosition(int position) {
+  const int before = position_;
   position_ = std::clamp(position, minimum_, maximum_);
   const QString text = QString::number(position_);
   if (buddy_ && buddy_->text() != text) buddy_->setText(text);
+  if (position_ != before && QAccessible::isActive()) {
+    QAccessibleValueChangeEvent changed(this, position_);
+    QAccessible::updateAccessibility(&changed);
+  }
+}
+
+void UpDownControl::stepTo(int position) { step(position - position_); }
+
+void UpDownControl::setArrowNames(const QString& up, const QString& down) {
+  up_->setAccessibleName(up);
+  down_->setAccessibleName(down);
 }
 
 void UpDownControl::takeBuddyText() {

@@ -28,6 +28,12 @@ class UpDownControl : public QWidget {
   // becomes the position as well, when it lies inside the range.
   void setPosition(int position);
   int position() const { return position_; }
+  // Moves the position as the arrows would, stepped() included: an
+  // assistive technology setting the spin button's value.
+  void stepTo(int position);
+
+  // What a screen reader calls the two arrows.
+  void setArrowNames(const QString& up, const QString& down);
 
  signals:
   // The user moved the position with an arrow or an arrow key.

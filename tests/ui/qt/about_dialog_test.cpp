@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QTest>
 
@@ -33,6 +34,19 @@ TEST_F(AboutDialogTest, LinksOpenTheirTargetsAndKeepTheBox) {
   EXPECT_TRUE(box.isVisible());
   EXPECT_EQ(box.control(kAboutUpdateLink)->toolTip(), "https://kavrin.example.org");
   EXPECT_TRUE(box.control(kAboutMailLink)->toolTip().isEmpty());
+}
+
+// A screen reader hears links and presses them as the mouse would.
+TEST_F(AboutDialogTest, LinksAreLinksToAScreenReader) {
+  QAccessibleInterface* update = QAccessible::queryAccessibleInterface(box.control(kAboutUpdateLink));
+  ASSERT_NE(update, nullptr);
+  EXPECT_EQ(update->role(), QAccessible::Link);
+  EXPECT_EQ(update->text(QAccessible::Name), "Check for Update");
+  ASSERT_NE(update->actionInterface(), nullptr);
+  update->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !opened.empty(); }, 2000));
+  EXPECT_EQ(opened, (std::vector<Text>{u"https://kavrin.example.org"}));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Name), "About Kavrin");
 }
 
 TEST_F(AboutDialogTest, PressesOutsideTheLinksCloseItWithOk) {

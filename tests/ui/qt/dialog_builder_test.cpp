@@ -194,21 +194,32 @@ TEST_F(MainDialog, EscapeAndTheCloseBoxAskTheLogicToClose) {
   EXPECT_TRUE(dialog.isVisible());
 }
 
+// Each radio group is one stop, at its ticked button.
 TEST_F(MainDialog, TabGoesThroughTheTabStopsInTemplateOrder) {
-  const std::vector<int> expected = {1042, 1020, 1021, 1022, 1031, 1015, 1062, 1034, 1035, 1050,
-                                     1027, 1028, 1013, 1014, 1010, 1011, 1016, 1018, 1049, 1032,
-                                     1036, 1037, 1025, 1023, 1033, 1066, 1043, 1041, 1019, 1039,
-                                     1024, 1030, 1017, 1044, 1054, 1026, 1029, 1009, 1071};
   std::map<QWidget*, int> numbers;
   for (const ControlTemplate& c : mainDialogTemplate().controls)
     numbers[dialog.control(c.number)] = c.number;
-  std::vector<int> chain;
-  QWidget* w = dialog.control(expected.front());
-  do {
-    if ((w->focusPolicy() & Qt::TabFocus) && numbers.count(w)) chain.push_back(numbers[w]);
-    w = w->nextInFocusChain();
-  } while (w != dialog.control(expected.front()));
-  EXPECT_EQ(chain, expected);
+  const auto chain = [&] {
+    std::vector<int> stops;
+    QWidget* w = dialog.control(kCurrentPathEdit);
+    do {
+      if ((w->focusPolicy() & Qt::TabFocus) && numbers.count(w)) stops.push_back(numbers[w]);
+      w = w->nextInFocusChain();
+    } while (w != dialog.control(kCurrentPathEdit));
+    return stops;
+  };
+  const auto expected = [](int typeStop, int templateStop) {
+    return std::vector<int>{1042, 1020, 1021, 1022, 1031, 1015, 1062, 1034, 1035, 1050,
+                            1027, 1028, 1013, 1014, 1010, 1011, 1016, 1018, 1049, 1032,
+                            1036, 1037, 1025, 1023, typeStop, templateStop, 1033, 1066, 1043, 1041,
+                            1019, 1039, 1024, 1030, 1017, 1044, 1054, 1026, 1029, 1009, 1071};
+  };
+  EXPECT_EQ(chain(), expected(kFilesRadio, kNumbersRadio));
+  widget<QAbstractButton>(kFoldersRadio)->setChecked(true);
+  widget<QAbstractButton>(kLettersRadio)->setChecked(true);
+  EXPECT_EQ(chain(), expected(kFoldersRadio, kLettersRadio));
+  EXPECT_FALSE(widget<QAbstractButton>(kFilesRadio)->isChecked());
+  EXPECT_FALSE(widget<QAbstractButton>(kNumbersRadio)->isChecked());
   EXPECT_EQ(dialog.focusWidget(), dialog.control(kCurrentPathEdit));
 }
 

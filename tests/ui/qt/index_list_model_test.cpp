@@ -194,6 +194,32 @@ class IndexListViewTest : public ::testing::Test {
   IndexListView view{model};
 };
 
+// The Index column shows its numbers whole ("00..." hides them): five digits
+// from the start, longer ones as soon as the list holds them, whether rows
+// brought them or a preview wrote them.
+TEST_F(IndexListViewTest, IndexColumnShowsItsNumbersWhole) {
+  const auto fits = [this](int row) {
+    return view.columnWidth(0) >= view.sizeHintForIndex(model.index(row, 0)).width();
+  };
+  const auto settle = [] { QCoreApplication::processEvents(); };
+  list.editRows(0, 5, [](IndexItem& it) { it.Index = u"00001"; });
+  settle();
+  EXPECT_TRUE(fits(0));
+  const int fiveDigits = view.columnWidth(0);
+
+  list.editRows(5, 5, [](IndexItem& it) { it.Index = u"1000000"; });
+  settle();
+  EXPECT_TRUE(fits(5));
+  list.insertRows(list.size(), {item(u"123456789")});
+  settle();
+  EXPECT_TRUE(fits(6));
+  EXPECT_GT(view.columnWidth(0), fiveDigits);
+  // It never narrows on its own: the user may have widened it.
+  list.clearAll();
+  settle();
+  EXPECT_GT(view.columnWidth(0), fiveDigits);
+}
+
 TEST_F(IndexListViewTest, ClicksSelectAndMarkRowsInTheList) {
   click(1);
   EXPECT_EQ(listSelection(), std::vector<int>({1}));

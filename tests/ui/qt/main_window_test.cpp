@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -309,6 +311,50 @@ TEST_F(MainWindowTest, StartsIdleWithStepOneAndCannotShrinkBelowItsFirstSize) {
   EXPECT_EQ(window.dialog().size(), first);
   window.dialog().resize(first + QSize(100, 50));
   EXPECT_EQ(window.dialog().size(), first + QSize(100, 50));
+}
+
+// An operation switches its controls off, which moves the focus on to the
+// next control still on ("About" after a rename); afterwards it comes back.
+TEST_F(MainWindowTest, FocusComesBackWhereItWasAfterAnOperation) {
+  addFiles({"a.txt", "b.txt"});
+  openAndAddAll(folder);
+  window.dialog().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window.dialog()));
+
+  control(kRenameButton).setFocus();
+  click(kRenameButton);
+  ASSERT_TRUE(waitIdle());
+  EXPECT_EQ(onDisk(), (std::vector<std::string>{"1.txt", "2.txt"}));
+  EXPECT_EQ(QApplication::focusWidget(), &control(kRenameButton));
+
+  // "Undo" stays off once undone: the index list takes the focus instead.
+  control(kUndoButton).setFocus();
+  click(kUndoButton);
+  ASSERT_TRUE(waitIdle());
+  EXPECT_FALSE(enabled(kUndoButton));
+  EXPECT_EQ(QApplication::focusWidget(), &control(kIndexListControl));
+}
+
+// At the window's first size the test results are in sight, and a camera's
+// file name shows whole as old name and as preview.
+TEST_F(MainWindowTest, IndexListShowsEveryColumnUpToResultAtTheFirstSize) {
+  auto& view = control<QTableView>(kIndexListControl);
+  constexpr int kResultColumn = 3;
+  EXPECT_LE(view.columnViewportPosition(kResultColumn) + view.columnWidth(kResultColumn),
+            view.viewport()->width() - view.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  const int margins = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+  const int name = view.fontMetrics().horizontalAdvance(QStringLiteral("IMG_0001.jpg")) + margins;
+  EXPECT_GE(view.columnWidth(kOldNameColumn), name);
+  EXPECT_GE(view.columnWidth(kPreviewColumn), name);
+  EXPECT_GE(view.columnWidth(kResultColumn), view.fontMetrics().horizontalAdvance(QStringLiteral("Error:")) + margins);
+}
+
+TEST_F(MainWindowTest, EveryControlTipIsInstalled) {
+  EXPECT_TRUE(window.dialog().testAttribute(Qt::WA_AlwaysShowToolTips));
+  EXPECT_EQ(control(kFolderTree).toolTip(), "Source Tree");
+  EXPECT_EQ(control(kAutomaticCheck).toolTip(), "Generate digits to fit the index");
+  EXPECT_EQ(control(kAutomaticCheck).accessibleDescription(), "Generate digits to fit the index");
+  EXPECT_EQ(control(kAddCheckedButton).accessibleName(), "Add checked");
 }
 
 // Closes whatever a command opened (menus, message boxes, file and folder
