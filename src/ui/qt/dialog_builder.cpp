@@ -19,6 +19,7 @@
 
 #include "ui/control_names.h"
 #include "ui/qt/accessible_roles.h"
+#include "ui/qt/focus_ring_style.h"
 #include "ui/qt/up_down_control.h"
 
 namespace kavrin {
@@ -221,6 +222,7 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialog, QWidget* parent,
     widget->setGeometry(units_.rect(c));
     if (c.number != kNoNumber) controls_[c.number] = widget;
     radioGroup = joinRadioGroup(c, widget, radioGroup);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setStyle(focusRingStyle());
     if (isBackground(c.kind)) widget->lower();
     if (c.style & kDefaultButton) hasDefaultButton_ = true;
     if (c.style & kTabStop) {

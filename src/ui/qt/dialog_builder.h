@@ -17,7 +17,8 @@
 //
 // Every control that a user reaches carries its accessible name and
 // description (see control_names.h); setAccessibleTexts() gives them again
-// with the descriptions that the dialog's tips make.
+// with the descriptions that the dialog's tips make. A button holding the
+// focus shows a ring (see focus_ring_style.h).
 
 #include <QDialog>
 #include <QIcon>

@@ -223,6 +223,36 @@ TEST_F(MainDialog, TabGoesThroughTheTabStopsInTemplateOrder) {
   EXPECT_EQ(dialog.focusWidget(), dialog.control(kCurrentPathEdit));
 }
 
+// The focus shows as a ring in the highlight colour round the button, also on
+// a small picture button and on a push-like one that stays pressed.
+TEST_F(MainDialog, AFocusedButtonShowsARing) {
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  widget<QAbstractButton>(kTopCheck)->setChecked(true);
+  for (int number : {kAddAllButton, kTopCheck, kAboutButton}) {
+    auto* button = widget<QAbstractButton>(number);
+    const auto highlighted = [button] {
+      const QImage image = button->grab().toImage();
+      const QColor ring = button->palette().color(QPalette::Highlight);
+      int count = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          const QColor c = image.pixelColor(x, y);
+          const int off = std::abs(c.red() - ring.red()) + std::abs(c.green() - ring.green()) +
+                          std::abs(c.blue() - ring.blue());
+          count += off < 40 ? 1 : 0;
+        }
+      return count;
+    };
+    widget<QLineEdit>(kCurrentPathEdit)->setFocus();
+    const int without = highlighted();
+    button->setFocus();
+    ASSERT_TRUE(button->hasFocus()) << number;
+    EXPECT_GE(highlighted() - without, button->width() + button->height()) << number;
+  }
+}
+
 TEST_F(MainDialog, IconsReplaceTheTextOfIconButtonsOnly) {
   QPixmap picture(16, 16);
   picture.fill(Qt::red);
