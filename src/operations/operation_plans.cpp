@@ -1,6 +1,7 @@
 #include "operations/operation_plans.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "operations/step_runner.h"
 #include "operations/record_writer.h"
@@ -126,35 +127,24 @@ class CopyPlanner {
 Step reverseOf(const Step& done) {
   Step back;
   back.row = done.row;
+  back.from = done.from;
+  back.to = done.to;
   switch (done.kind) {
     case StepKind::Move:
       back.kind = StepKind::Move;
-      back.from = done.to;
-      back.to = done.from;
+      std::swap(back.from, back.to);
       back.expected = done.expected;
       break;
     case StepKind::CopyFile:
       back.kind = StepKind::RemoveFile;
-      back.from = done.from;
-      back.to = done.to;
       back.expected = done.made;
       break;
     case StepKind::MakeFolder:
       back.kind = StepKind::RemoveFolder;
-      back.from = done.from;
-      back.to = done.to;
       back.expected = done.made;
       break;
-    case StepKind::RemoveFile:
-      back.kind = StepKind::CopyFile;
-      back.from = done.from;
-      back.to = done.to;
-      break;
-    case StepKind::RemoveFolder:
-      back.kind = StepKind::MakeFolder;
-      back.from = done.from;
-      back.to = done.to;
-      break;
+    case StepKind::RemoveFile: back.kind = StepKind::CopyFile; break;
+    case StepKind::RemoveFolder: back.kind = StepKind::MakeFolder; break;
   }
   return back;
 }
