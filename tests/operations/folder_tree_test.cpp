@@ -119,6 +119,21 @@ class CancelAfter : public FileSystem {
   bool rename(TextView from, TextView to) override { return real_.rename(from, to); }
   bool createFolder(TextView path) override { return real_.createFolder(path); }
   bool removeEmptyFolder(TextView path) override { return real_.removeEmptyFolder(path); }
+  FsError identity(TextView path, FileIdentity& out) const override { return real_.identity(path, out); }
+  FsError moveNoReplace(TextView from, TextView to) override { return real_.moveNoReplace(from, to); }
+  FsError copyToNew(TextView from, TextView base, TextView relative, FileIdentity& made) override {
+    return real_.copyToNew(from, base, relative, made);
+  }
+  FsError makeFolder(TextView base, TextView relative, FileIdentity& made) override {
+    return real_.makeFolder(base, relative, made);
+  }
+  FsError moveInFolder(TextView base, TextView fromRelative, TextView toRelative) override {
+    return real_.moveInFolder(base, fromRelative, toRelative);
+  }
+  FsError removeIfSame(TextView base, TextView relative, const FileIdentity& expected) override {
+    return real_.removeIfSame(base, relative, expected);
+  }
+  FsError syncVolume(TextView folder) override { return real_.syncVolume(folder); }
   std::vector<Text> driveRoots() const override { return real_.driveRoots(); }
   bool driveExists(TextView root) const override { return real_.driveExists(root); }
   bool nameFits(TextView name) const override { return real_.nameFits(name); }

@@ -6,36 +6,25 @@
 
 #include <cerrno>
 #include <memory>
-#include <utility>
+
+#include "platform/posix/posix_fd.h"
 
 namespace kavrin::posix {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;  // below malloc's mmap threshold
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  FileDescriptor& operator=(FileDescriptor&&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now: a delayed write failure may first show here.
-  bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
- private:
-  int fd_;
-};
-
 // Opens a regular file for reading. O_NONBLOCK keeps a named pipe from
 // blocking the open; the pipe is refused right after, and the flag is taken
 // back for the file.
+// On failure errno says why (EISDIR or EINVAL for what is not a file).
 FileDescriptor openSource(const std::string& from, struct stat& st) {
   FileDescriptor in(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!in.valid() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return FileDescriptor();
+  if (!in.valid() || ::fstat(in.get(), &st) != 0) return FileDescriptor();
+  if (!S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return FileDescriptor();
+  }
   const int flags = ::fcntl(in.get(), F_GETFL);
   if (flags < 0 || ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return FileDescriptor();
   return in;
@@ -45,6 +34,7 @@ bool writeAll(int out, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(out, data, size);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;  // no progress and no reason given
     if (n <= 0) return false;
     data += n;
     size -= static_cast<std::size_t>(n);
@@ -79,11 +69,12 @@ bool copyBytes(int in, int out, off_t size) {
 }
 
 // Fills the open target and gives it the source's mode and modification
-// time (after the last write, which would move the time again).
-bool fillTarget(int in, FileDescriptor& out, const struct stat& st) {
+// time (after the last write, which would move the time again); made then
+// describes the finished target. On failure errno says why.
+bool fillTarget(int in, FileDescriptor& out, const struct stat& st, struct stat& made) {
   const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
   return copyBytes(in, out.get(), st.st_size) && ::fchmod(out.get(), st.st_mode & 07777) == 0 &&
-         ::futimens(out.get(), times) == 0 && out.close();
+         ::futimens(out.get(), times) == 0 && ::fstat(out.get(), &made) == 0 && out.close();
 }
 
 std::string folderPart(const std::string& path) {
@@ -93,16 +84,23 @@ std::string folderPart(const std::string& path) {
 
 }  // namespace
 
-bool copyFileExclusive(const std::string& from, const std::string& to) {
+int copyToNewAt(const std::string& from, int folder, const std::string& name, struct stat& made) {
   struct stat st {};
   const FileDescriptor in = openSource(from, st);
-  if (!in.valid()) return false;
+  if (!in.valid()) return errno;
   // 0600 until the copy is whole; fillTarget gives the source's mode.
-  FileDescriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600));
-  if (!out.valid()) return false;
-  if (fillTarget(in.get(), out, st)) return true;
-  ::unlink(to.c_str());  // made exclusively above: ours to remove
-  return false;
+  FileDescriptor out(
+      ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+  if (!out.valid()) return errno;
+  if (fillTarget(in.get(), out, st, made)) return 0;
+  const int error = errno;
+  ::unlinkat(folder, name.c_str(), 0);  // made exclusively above: ours to remove
+  return error;
+}
+
+bool copyFileExclusive(const std::string& from, const std::string& to) {
+  struct stat made {};
+  return copyToNewAt(from, AT_FDCWD, to, made) == 0;
 }
 
 bool copyFileOver(const std::string& from, const std::string& to) {
@@ -112,7 +110,8 @@ bool copyFileOver(const std::string& from, const std::string& to) {
   std::string temporary = folderPart(to) + ".kavrin-copy-XXXXXX";
   FileDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!out.valid()) return false;
-  if (fillTarget(in.get(), out, st) && ::rename(temporary.c_str(), to.c_str()) == 0) return true;
+  struct stat made {};
+  if (fillTarget(in.get(), out, st, made) && ::rename(temporary.c_str(), to.c_str()) == 0) return true;
   ::unlink(temporary.c_str());
   return false;
 }

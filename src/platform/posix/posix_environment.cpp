@@ -1,6 +1,11 @@
 #include "platform/posix/posix_environment.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
+
+#include "platform/path.h"
 
 namespace kavrin::posix {
 namespace {
@@ -34,6 +39,30 @@ Text expandVariables(TextView text) {
   }
   out.append(text.substr(pos));
   return out;
+}
+
+std::optional<Text> absoluteVariable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || value[0] != '/') return std::nullopt;
+  return fromNative(value);
+}
+
+std::optional<Text> xdgFolder(const char* variable, TextView belowHome) {
+  if (std::optional<Text> folder = absoluteVariable(variable)) return folder;
+  const std::optional<Text> home = absoluteVariable("HOME");
+  if (!home) return std::nullopt;
+  return joinPath(*home, belowHome);
+}
+
+int makePrivateFolders(const std::string& folder) {
+  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    if (slash == std::string::npos) break;
+  }
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return errno;
+  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
 }  // namespace kavrin::posix

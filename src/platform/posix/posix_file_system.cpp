@@ -1,12 +1,19 @@
 #include "platform/posix/posix_file_system.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/posix/posix_attributes.h"
+#include "platform/posix/posix_beneath.h"
 #include "platform/posix/posix_copy.h"
 #include "platform/posix/posix_environment.h"
+#include "platform/posix/posix_fd.h"
+#include "platform/posix/posix_fs_error.h"
+#include "platform/posix/posix_identity.h"
 #include "platform/posix/posix_listing.h"
 #include "platform/posix/posix_mounts.h"
 #include "platform/posix/posix_native.h"
@@ -14,7 +21,30 @@
 
 namespace kavrin {
 
+using posix::FileDescriptor;
+using posix::fsErrorFromErrno;
 using posix::nativePath;
+
+namespace {
+
+// What stands at name in the open folder, the entry itself.
+FsError identityAt(int folder, const std::string& name, FileIdentity& out) {
+  out = FileIdentity();
+  struct stat st {};
+  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return fsErrorFromErrno(errno);
+  out = posix::identityOf(st);
+  return FsError::None;
+}
+
+// base/relative opened up to its last component; BadName for a NUL anywhere.
+FsError openParent(TextView base, TextView relative, FileDescriptor& folder, std::string& name) {
+  const auto nativeBase = nativePath(base);
+  const auto nativeRelative = nativePath(relative);
+  if (!nativeBase || !nativeRelative) return FsError::BadName;
+  return posix::openParentBeneath(*nativeBase, *nativeRelative, folder, name);
+}
+
+}  // namespace
 
 bool PosixFileSystem::exists(TextView path) const {
   const auto native = nativePath(path);
@@ -80,6 +110,77 @@ bool PosixFileSystem::createFolder(TextView path) {
 bool PosixFileSystem::removeEmptyFolder(TextView path) {
   const auto native = nativePath(path);
   return native && ::rmdir(native->c_str()) == 0;
+}
+
+FsError PosixFileSystem::identity(TextView path, FileIdentity& out) const {
+  out = FileIdentity();
+  const auto native = nativePath(path);
+  return native ? identityAt(AT_FDCWD, *native, out) : FsError::BadName;
+}
+
+FsError PosixFileSystem::moveNoReplace(TextView from, TextView to) {
+  const auto nativeFrom = nativePath(from);
+  const auto nativeTo = nativePath(to);
+  if (!nativeFrom || !nativeTo) return FsError::BadName;
+  return fsErrorFromErrno(posix::renameNoReplaceAt(AT_FDCWD, *nativeFrom, AT_FDCWD, *nativeTo));
+}
+
+FsError PosixFileSystem::copyToNew(TextView from, TextView base, TextView relative, FileIdentity& made) {
+  made = FileIdentity();
+  const auto nativeFrom = nativePath(from);
+  if (!nativeFrom) return FsError::BadName;
+  FileDescriptor folder;
+  std::string name;
+  if (const FsError error = openParent(base, relative, folder, name); error != FsError::None) return error;
+  struct stat st {};
+  if (const int error = posix::copyToNewAt(*nativeFrom, folder.get(), name, st)) return fsErrorFromErrno(error);
+  made = posix::identityOf(st);
+  return FsError::None;
+}
+
+FsError PosixFileSystem::makeFolder(TextView base, TextView relative, FileIdentity& made) {
+  made = FileIdentity();
+  FileDescriptor folder;
+  std::string name;
+  if (const FsError error = openParent(base, relative, folder, name); error != FsError::None) return error;
+  if (::mkdirat(folder.get(), name.c_str(), 0777) != 0) return fsErrorFromErrno(errno);
+  return identityAt(folder.get(), name, made);
+}
+
+FsError PosixFileSystem::moveInFolder(TextView base, TextView fromRelative, TextView toRelative) {
+  const auto nativeBase = nativePath(base);
+  const auto nativeFrom = nativePath(fromRelative);
+  const auto nativeTo = nativePath(toRelative);
+  if (!nativeBase || !nativeFrom || !nativeTo) return FsError::BadName;
+  const auto from = posix::splitRelative(*nativeFrom);
+  const auto to = posix::splitRelative(*nativeTo);
+  if (!from || !to || from->folders != to->folders) return FsError::BadName;
+  FileDescriptor folder;
+  if (const FsError error = posix::openFolderBeneath(*nativeBase, from->folders, folder); error != FsError::None)
+    return error;
+  return fsErrorFromErrno(posix::renameNoReplaceAt(folder.get(), from->name, folder.get(), to->name));
+}
+
+FsError PosixFileSystem::removeIfSame(TextView base, TextView relative, const FileIdentity& expected) {
+  FileDescriptor folder;
+  std::string name;
+  if (const FsError error = openParent(base, relative, folder, name); error != FsError::None) return error;
+  FileIdentity actual;
+  if (const FsError error = identityAt(folder.get(), name, actual); error != FsError::None) return error;
+  if (!sameIdentity(actual, expected)) return FsError::Changed;
+  const bool isFolder = actual.kind == EntryKind::Folder;
+  if (::unlinkat(folder.get(), name.c_str(), isFolder ? AT_REMOVEDIR : 0) == 0) return FsError::None;
+  const int error = errno;
+  // rmdir names a folder with entries ENOTEMPTY or, on some file systems, EEXIST.
+  return isFolder && (error == ENOTEMPTY || error == EEXIST) ? FsError::NotEmpty : fsErrorFromErrno(error);
+}
+
+FsError PosixFileSystem::syncVolume(TextView folder) {
+  const auto native = nativePath(folder);
+  if (!native) return FsError::BadName;
+  const FileDescriptor fd(::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return fsErrorFromErrno(errno);
+  return ::syncfs(fd.get()) == 0 ? FsError::None : fsErrorFromErrno(errno);
 }
 
 std::vector<Text> PosixFileSystem::driveRoots() const {

@@ -15,7 +15,12 @@
 // - driveRoots() reads the mount table only; no mount is touched.
 // - A path holding a NUL fails every call: the system would see only the
 //   part before it.
-// errno is not reported further: every failure is a plain false or nothing.
+// - The steps of the recorded operations answer errno as an FsError
+//   (posix_fs_error.h) and reach base/relative through posix_beneath.h.
+//   removeIfSame() compares and then unlinks: a program that swaps the entry
+//   in between is not caught (no call removes an entry only if unchanged).
+// The older calls do not report errno: every failure is a plain false or
+// nothing.
 
 #include "platform/file_system.h"
 
@@ -37,6 +42,14 @@ class PosixFileSystem : public FileSystem {
   bool deleteFile(TextView path) override;
   bool createFolder(TextView path) override;
   bool removeEmptyFolder(TextView path) override;
+
+  FsError identity(TextView path, FileIdentity& out) const override;
+  FsError moveNoReplace(TextView from, TextView to) override;
+  FsError copyToNew(TextView from, TextView base, TextView relative, FileIdentity& made) override;
+  FsError makeFolder(TextView base, TextView relative, FileIdentity& made) override;
+  FsError moveInFolder(TextView base, TextView fromRelative, TextView toRelative) override;
+  FsError removeIfSame(TextView base, TextView relative, const FileIdentity& expected) override;
+  FsError syncVolume(TextView folder) override;
 
   std::vector<Text> driveRoots() const override;
   bool driveExists(TextView root) const override;

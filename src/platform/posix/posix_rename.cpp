@@ -18,43 +18,78 @@ bool sameEntry(const struct stat& source, const struct stat& target) {
          (S_ISDIR(source.st_mode) || source.st_nlink == 1);
 }
 
+// A place as the *at calls take it.
+struct At {
+  int folder;
+  const std::string& name;
+};
+
+int lstatAt(const At& at, struct stat& st) {
+  return ::fstatat(at.folder, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
+int renameAt(const At& from, const At& to) {
+  return ::renameat(from.folder, from.name.c_str(), to.folder, to.name.c_str()) == 0 ? 0 : errno;
+}
+
 enum class LinkMove { kMoved, kFailed, kUnavailable };
 
-LinkMove moveByLink(const std::string& from, const std::string& to) {
-  if (::link(from.c_str(), to.c_str()) != 0) return errno == EEXIST ? LinkMove::kFailed : LinkMove::kUnavailable;
-  if (::unlink(from.c_str()) == 0) return LinkMove::kMoved;
-  ::unlink(to.c_str());  // the link just made, not an entry of anyone else
+// linkat without AT_SYMLINK_FOLLOW links a symbolic link itself.
+LinkMove moveByLink(const At& from, const At& to, int& error) {
+  if (::linkat(from.folder, from.name.c_str(), to.folder, to.name.c_str(), 0) != 0) {
+    error = errno;
+    return error == EEXIST ? LinkMove::kFailed : LinkMove::kUnavailable;
+  }
+  if (::unlinkat(from.folder, from.name.c_str(), 0) == 0) return LinkMove::kMoved;
+  error = errno;
+  ::unlinkat(to.folder, to.name.c_str(), 0);  // the link just made, not an entry of anyone else
   return LinkMove::kFailed;
 }
 
-bool nameIsFree(const std::string& path) {
+// 0 when nothing answers to the name, else EEXIST or why it cannot be told.
+int nameFree(const At& at) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+  const int error = lstatAt(at, st);
+  return error == 0 ? EEXIST : error == ENOENT ? 0 : error;
 }
 
 }  // namespace
 
 bool renameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  return flagRefused(errno) && renameWithoutFlag(from, to);
+  return renameNoReplaceAt(AT_FDCWD, from, AT_FDCWD, to) == 0;
 }
 
 bool renameWithoutFlag(const std::string& from, const std::string& to) {
-  struct stat source {};
-  struct stat target {};
-  if (::lstat(from.c_str(), &source) != 0) return false;
-  if (::lstat(to.c_str(), &target) == 0)
-    return sameEntry(source, target) && ::rename(from.c_str(), to.c_str()) == 0;
-  if (errno != ENOENT) return false;  // cannot tell that the name is free
+  return renameWithoutFlagAt(AT_FDCWD, from, AT_FDCWD, to) == 0;
+}
 
-  if (!S_ISDIR(source.st_mode)) {
-    switch (moveByLink(from, to)) {
-      case LinkMove::kMoved: return true;
-      case LinkMove::kFailed: return false;
+int renameNoReplaceAt(int fromFolder, const std::string& from, int toFolder, const std::string& to) {
+  if (::renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  const int error = errno;
+  return flagRefused(error) ? renameWithoutFlagAt(fromFolder, from, toFolder, to) : error;
+}
+
+int renameWithoutFlagAt(int fromFolder, const std::string& from, int toFolder, const std::string& to) {
+  const At source{fromFolder, from};
+  const At target{toFolder, to};
+  struct stat sourceStat {};
+  struct stat targetStat {};
+  if (const int error = lstatAt(source, sourceStat)) return error;
+  if (const int error = lstatAt(target, targetStat); error == 0)
+    return sameEntry(sourceStat, targetStat) ? renameAt(source, target) : EEXIST;
+  else if (error != ENOENT)
+    return error;  // cannot tell that the name is free
+
+  if (!S_ISDIR(sourceStat.st_mode)) {
+    int error = 0;
+    switch (moveByLink(source, target, error)) {
+      case LinkMove::kMoved: return 0;
+      case LinkMove::kFailed: return error;
       case LinkMove::kUnavailable: break;
     }
   }
-  return nameIsFree(to) && ::rename(from.c_str(), to.c_str()) == 0;
+  if (const int error = nameFree(target)) return error;
+  return renameAt(source, target);
 }
 
 }  // namespace kavrin::posix

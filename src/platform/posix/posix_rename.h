@@ -27,4 +27,11 @@ bool renameNoReplace(const std::string& from, const std::string& to);
 // which another program could take the name.
 bool renameWithoutFlag(const std::string& from, const std::string& to);
 
+// The two above on names relative to open folders (AT_FDCWD for paths),
+// answering 0 when renamed or the errno value that says why not (EEXIST
+// whenever something answers to the new name). The last component of
+// either name is never followed when it is a link: the link itself moves.
+int renameNoReplaceAt(int fromFolder, const std::string& from, int toFolder, const std::string& to);
+int renameWithoutFlagAt(int fromFolder, const std::string& from, int toFolder, const std::string& to);
+
 }  // namespace kavrin::posix

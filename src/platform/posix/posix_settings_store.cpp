@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +13,7 @@
 
 #include "platform/path.h"
 #include "platform/posix/posix_atomic_file.h"
+#include "platform/posix/posix_environment.h"
 #include "platform/posix/posix_native.h"
 
 namespace kavrin {
@@ -32,21 +32,9 @@ struct Value {
 };
 using Values = std::vector<Value>;
 
-// An environment variable's value when it is an absolute path.
-std::optional<Text> absoluteVariable(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || value[0] != '/') return std::nullopt;
-  return fromNative(value);
-}
-
 Text settingsPath() {
-  std::optional<Text> config = absoluteVariable("XDG_CONFIG_HOME");
-  if (!config) {
-    const std::optional<Text> home = absoluteVariable("HOME");
-    if (!home) return Text();
-    config = joinPath(*home, u".config");
-  }
-  return joinPath(joinPath(*config, u"Kavrin"), u"settings");
+  const std::optional<Text> config = posix::xdgFolder("XDG_CONFIG_HOME", u".config");
+  return config ? joinPath(joinPath(*config, u"Kavrin"), u"settings") : Text();
 }
 
 bool isSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
@@ -202,17 +190,6 @@ Values readValues(const std::string& path) {
 
 std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
-// Every missing folder of the absolute path, made private to the user.
-bool makeFolders(const std::string& folder) {
-  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-    const std::string part = folder.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) break;
-  }
-  struct stat st {};
-  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool entryExists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
@@ -279,7 +256,7 @@ std::unique_ptr<SettingsKey> PosixSettingsStore::openKey() {
 std::unique_ptr<SettingsKey> PosixSettingsStore::createKey() {
   if (std::unique_ptr<SettingsKey> key = openKey()) return key;
   const std::optional<std::string> native = posix::nativePath(path_);
-  if (path_.empty() || !native || !makeFolders(folderOf(*native)) || !PosixAtomicFile().write(path_, {}))
+  if (path_.empty() || !native || posix::makePrivateFolders(folderOf(*native)) != 0 || !PosixAtomicFile().write(path_, {}))
     return nullptr;
   return std::make_unique<PosixSettingsKey>(path_, Values());
 }

@@ -1,0 +1,266 @@
+#include "platform/posix/posix_record_store.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/path.h"
+#include "platform/posix/posix_environment.h"
+#include "platform/posix/posix_fd.h"
+#include "platform/posix/posix_native.h"
+#include "platform/posix/posix_rename.h"
+
+namespace kavrin {
+namespace {
+
+using posix::FileDescriptor;
+
+constexpr std::string_view kOpenSuffix = ".open";
+constexpr std::string_view kSealedSuffix = ".kvr";
+constexpr std::size_t kMaxIdLength = 200;  // with a suffix well inside NAME_MAX
+
+Text stateFolder() {
+  const std::optional<Text> state = posix::xdgFolder("XDG_STATE_HOME", u".local/state");
+  return state ? joinPath(*state, u"Kavrin") : Text();
+}
+
+bool isIdCharacter(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
+}
+
+// The id as a file name stem, or nothing when it is not a valid id. With no
+// "/" and no leading "." it cannot name anything but a file in the folder.
+std::optional<std::string> nativeId(TextView id) {
+  if (id.empty() || id.size() > kMaxIdLength || id.front() == u'.') return std::nullopt;
+  if (!std::all_of(id.begin(), id.end(), isIdCharacter)) return std::nullopt;
+  return toNative(id);
+}
+
+std::optional<std::string> idOfFileName(std::string_view name, std::string_view suffix) {
+  if (!name.ends_with(suffix)) return std::nullopt;
+  name.remove_suffix(suffix.size());
+  const Text id = fromNative(name);
+  return nativeId(id) ? std::optional<std::string>(name) : std::nullopt;
+}
+
+Text systemReason(int error) { return fromNative(std::strerror(error)); }
+
+// The paths of one record in the folder.
+struct RecordPaths {
+  std::string open;
+  std::string sealed;
+};
+
+RecordPaths recordPaths(const std::string& folder, const std::string& id) {
+  const std::string stem = folder + "/" + id;
+  return {stem + std::string(kOpenSuffix), stem + std::string(kSealedSuffix)};
+}
+
+// The folder's entries made durable: a new or renamed name survives a crash.
+bool syncFolder(const std::string& folder) {
+  const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return fd.valid() && ::fsync(fd.get()) == 0;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool lockNow(int fd) {
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+// Opens the record under whichever name it has, open first: a writer
+// sealing it between the two tries is then still found under the second.
+FileDescriptor openRecord(const RecordPaths& paths, int flags, bool& isOpen) {
+  flags |= O_CLOEXEC | O_NOFOLLOW | O_NOCTTY;
+  FileDescriptor fd(::open(paths.open.c_str(), flags));
+  isOpen = fd.valid();
+  if (!fd.valid() && errno == ENOENT) fd = FileDescriptor(::open(paths.sealed.c_str(), flags));
+  return fd;
+}
+
+// The unnamed way: the file is locked before it has a name. Answers the
+// file, or nothing with errno set; EOPNOTSUPP when this way is not open here.
+FileDescriptor createUnnamedLocked(const std::string& folder, const std::string& path) {
+  FileDescriptor fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_APPEND | O_CLOEXEC, 0600));
+  if (!fd.valid()) {
+    // Older kernels and some file systems refuse O_TMPFILE in one of these ways.
+    if (errno == EISDIR || errno == EINVAL) errno = EOPNOTSUPP;
+    return fd;
+  }
+  if (!lockNow(fd.get())) return FileDescriptor();
+  // linkat through /proc needs no privilege, unlike AT_EMPTY_PATH.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return fd;
+  if (errno == ENOENT || errno == EXDEV) errno = EOPNOTSUPP;  // no /proc, or it does not link across
+  return FileDescriptor();
+}
+
+// Creates the record file at path, locked; nothing with errno set.
+FileDescriptor createLocked(const std::string& folder, const std::string& path) {
+  FileDescriptor fd = createUnnamedLocked(folder, path);
+  if (fd.valid() || errno != EOPNOTSUPP) return fd;
+  fd = FileDescriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (fd.valid() && !lockNow(fd.get())) return FileDescriptor();  // taken over in the moment between
+  return fd;
+}
+
+class PosixRecordFile : public RecordFile {
+ public:
+  PosixRecordFile(FileDescriptor fd, std::string folder, RecordPaths paths, bool isOpen)
+      : fd_(std::move(fd)), folder_(std::move(folder)), paths_(std::move(paths)), open_(isOpen) {}
+
+  bool append(std::string_view bytes) override { return fd_.valid() && writeAll(fd_.get(), bytes); }
+  bool sync() override { return fd_.valid() && ::fdatasync(fd_.get()) == 0; }
+
+  // Data first, then the name: a sealed name never stands for a record
+  // whose end is still in memory. The lock goes last.
+  bool seal() override {
+    if (!fd_.valid()) return true;  // sealed before
+    if (::fdatasync(fd_.get()) != 0) return false;
+    if (open_ && !posix::renameNoReplace(paths_.open, paths_.sealed) && !sealedMeanwhile()) return false;
+    open_ = false;
+    if (!syncFolder(folder_)) return false;
+    return fd_.close();
+  }
+
+ private:
+  // Reopened as open, and sealed by the writer that then let it go.
+  bool sealedMeanwhile() const {
+    struct stat st {};
+    return errno == ENOENT && ::lstat(paths_.sealed.c_str(), &st) == 0;
+  }
+
+  FileDescriptor fd_;
+  std::string folder_;
+  RecordPaths paths_;
+  bool open_;
+};
+
+}  // namespace
+
+PosixRecordStore::PosixRecordStore() : folder_(stateFolder()) {}
+
+PosixRecordStore::PosixRecordStore(Text folder) : folder_(std::move(folder)) {}
+
+std::unique_ptr<RecordFile> PosixRecordStore::create(TextView id, Text& error) {
+  const std::optional<std::string> stem = nativeId(id);
+  const std::optional<std::string> folder = posix::nativePath(folder_);
+  if (!stem) {
+    error = u"Cannot write the operation record: \"" + Text(id) + u"\" is not a valid record name";
+    return nullptr;
+  }
+  if (folder_.empty() || !folder) {
+    error = u"Cannot write the operation record: there is no home folder to keep it in (HOME is not set)";
+    return nullptr;
+  }
+  const auto fail = [&](int cause) {
+    error = u"Cannot write the operation record in " + folder_ + u": " + systemReason(cause);
+    return nullptr;
+  };
+  if (const int cause = posix::makePrivateFolders(*folder)) return fail(cause);
+  RecordPaths paths = recordPaths(*folder, *stem);
+  struct stat st {};
+  if (::lstat(paths.sealed.c_str(), &st) == 0) return fail(EEXIST);
+  FileDescriptor fd = createLocked(*folder, paths.open);
+  if (!fd.valid()) return fail(errno);
+  if (!syncFolder(*folder)) {
+    const int cause = errno;
+    ::unlink(paths.open.c_str());  // ours, made just now, and still empty
+    return fail(cause);
+  }
+  return std::make_unique<PosixRecordFile>(std::move(fd), *folder, std::move(paths), true);
+}
+
+std::unique_ptr<RecordFile> PosixRecordStore::reopen(TextView id, Text& error) {
+  const std::optional<std::string> stem = nativeId(id);
+  const std::optional<std::string> folder = posix::nativePath(folder_);
+  if (!stem || folder_.empty() || !folder) {
+    error = u"Cannot open the operation record \"" + Text(id) + u"\": it is not a valid record name";
+    return nullptr;
+  }
+  RecordPaths paths = recordPaths(*folder, *stem);
+  bool isOpen = false;
+  FileDescriptor fd = openRecord(paths, O_WRONLY | O_APPEND, isOpen);
+  if (!fd.valid()) {
+    error = u"Cannot open the operation record " + Text(id) + u" in " + folder_ + u": " + systemReason(errno);
+    return nullptr;
+  }
+  if (!lockNow(fd.get())) {
+    error = u"The operation record " + Text(id) + u" in " + folder_ +
+            (errno == EWOULDBLOCK ? Text(u" is in use by a running copy of Kavrin") : u": " + systemReason(errno));
+    return nullptr;
+  }
+  return std::make_unique<PosixRecordFile>(std::move(fd), *folder, std::move(paths), isOpen);
+}
+
+std::vector<RecordName> PosixRecordStore::list() const {
+  std::vector<RecordName> names;
+  const std::optional<std::string> folder = posix::nativePath(folder_);
+  DIR* dir = folder && !folder_.empty() ? ::opendir(folder->c_str()) : nullptr;
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (const auto id = idOfFileName(name, kOpenSuffix))
+      names.push_back({fromNative(*id), true});
+    else if (const auto sealed = idOfFileName(name, kSealedSuffix))
+      names.push_back({fromNative(*sealed), false});
+  }
+  ::closedir(dir);
+  // Ids begin with their time, so the newest sorts last as a text.
+  std::sort(names.begin(), names.end(), [](const RecordName& a, const RecordName& b) { return a.id > b.id; });
+  return names;
+}
+
+std::optional<std::string> PosixRecordStore::read(TextView id) const {
+  const std::optional<std::string> stem = nativeId(id);
+  const std::optional<std::string> folder = posix::nativePath(folder_);
+  if (!stem || !folder || folder_.empty()) return std::nullopt;
+  bool isOpen = false;
+  const FileDescriptor fd = openRecord(recordPaths(*folder, *stem), O_RDONLY, isOpen);
+  if (!fd.valid()) return std::nullopt;
+  std::string bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+bool PosixRecordStore::held(TextView id) const {
+  const std::optional<std::string> stem = nativeId(id);
+  const std::optional<std::string> folder = posix::nativePath(folder_);
+  if (!stem || !folder || folder_.empty()) return false;
+  bool isOpen = false;
+  const FileDescriptor fd = openRecord(recordPaths(*folder, *stem), O_RDONLY, isOpen);
+  if (!fd.valid()) return false;
+  if (lockNow(fd.get())) {
+    ::flock(fd.get(), LOCK_UN);
+    return false;
+  }
+  return errno == EWOULDBLOCK;
+}
+
+}  // namespace kavrin
