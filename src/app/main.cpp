@@ -1,12 +1,17 @@
 // Program entry: refuses to start without a display (in one line, instead of
-// the window system's abort), then shows the main window.
+// the window system's abort), then shows the main window and hands it the
+// paths it was started with ("kavrin PATH...", the desktop entry's %F).
 
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
-#include "platform/posix/posix_file_system.h"
+#include "platform/qt/desktop_file_system.h"
 #include "ui/qt/main_window.h"
 
 namespace {
@@ -25,6 +30,26 @@ bool displayMissing() {
   return needsDisplay && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY");
 }
 
+// The arguments as the bytes they are: QString would turn a name that is
+// not UTF-8 into U+FFFD. QApplication has taken out its own options by now.
+// A first "--" only ends the options, as usual.
+std::vector<kavrin::Text> handedInPaths(int argc, char** argv) {
+  std::vector<kavrin::Text> paths;
+  for (int i = 1; i < argc; ++i) {
+    if (i == 1 && std::string_view(argv[i]) == "--") continue;
+    paths.push_back(kavrin::fromNative(argv[i]));
+  }
+  return paths;
+}
+
+// Empty when it cannot be read (removed under us): relative paths are then
+// refused with a message.
+kavrin::Text workingFolder() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? kavrin::Text() : kavrin::fromNative(folder.native());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,12 +60,17 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kavrin"));
-  QApplication::setDesktopFileName(QStringLiteral("kavrin"));
+  QApplication::setDesktopFileName(QStringLiteral("org.kavrin.Kavrin"));
   // Closing is the logic's decision (command 2), not the last window's.
   QApplication::setQuitOnLastWindowClosed(false);
-  kavrin::PosixFileSystem fs;
+  kavrin::DesktopFileSystem fs;
   kavrin::MainWindow window(fs);
   QObject::connect(&window, &kavrin::MainWindow::finished, &app, [&app](int code) { app.exit(code); });
   window.show();
+  const std::vector<kavrin::Text> paths = handedInPaths(argc, argv);
+  if (!paths.empty())
+    QTimer::singleShot(0, &window, [&window, paths, folder = workingFolder()] {
+      window.logic().openHandedIn(paths, folder);
+    });
   return app.exec();
 }

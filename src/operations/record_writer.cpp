@@ -31,7 +31,8 @@ bool RecordWriter::begin(const OperationRecord& record, Text& error) {
     return true;
   }
   failed_ = true;
-  error = u"Cannot write the operation record in " + store_.folder() + u".";
+  file_.reset();
+  error = u"Cannot write the operation record in " + store_.folder() + u" (the disk may be full).";
   return false;
 }
 

@@ -46,6 +46,7 @@ RecordedOutcome runRecorded(OperationContext& context, RecordStore& store, Opera
                          .count();
   if (!writer.begin(plan, outcome.message)) {
     outcome.answer = 0;
+    outcome.message += u"\nNothing was done.";
     return outcome;
   }
   auto record = std::make_shared<OperationRecord>(std::move(plan));

@@ -25,13 +25,14 @@ OperationRecord planUndoFromRows(FileSystem& fs, const std::vector<RowPaths>& ro
   undo.rows = static_cast<std::uint32_t>(rows.size());
   for (std::uint32_t r = rows.size(); r-- > 0;) {
     const RowPaths& row = rows[r];
-    if (equalsIgnoringAsciiCase(row.Preview, kNoInfo) || !isSingleComponent(row.Preview)) continue;
+    if (equalsIgnoringAsciiCase(row.Preview, kNoInfo)) continue;  // added after the rename
     Step step;
     step.kind = StepKind::Move;
     step.row = r;
     step.from = folderPrefix(row.SourcePath) + row.Preview;
     step.to = row.SourcePath;
-    const FsError seen = fs.identity(step.from, step.expected);
+    // A name that is not one component never reaches the file system.
+    const FsError seen = isSingleComponent(row.Preview) ? fs.identity(step.from, step.expected) : FsError::BadName;
     if (seen != FsError::None) {
       step.state = StepState::Failed;
       step.error = seen;

@@ -22,8 +22,8 @@ RecordedOutcome undoOperation(OperationContext& context, RecordStore& store, con
 
 // The undo of an in-place rename known only from rows (a project file
 // without a record): each row's renamed entry moved back to its SourcePath
-// with the rename that never replaces, so nothing can be lost. Rows whose
-// name is not one valid name, or that read "No Info", are left out.
+// with the rename that never replaces, so nothing can be lost. Rows that
+// read "No Info" are left out; a name that is not one valid name fails.
 OperationRecord planUndoFromRows(FileSystem& fs, const std::vector<RowPaths>& rows);
 
 }  // namespace kavrin

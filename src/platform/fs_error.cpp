@@ -17,7 +17,7 @@ constexpr ErrorText kTexts[] = {
     {FsError::ReadOnly, u"the volume is read-only"},
     {FsError::NameTooLong, u"the name is too long"},
     {FsError::NotEmpty, u"the folder holds entries this program did not make"},
-    {FsError::Changed, u"it has changed since this program made it"},
+    {FsError::Changed, u"it is not the entry this program left there"},
     {FsError::IsLink, u"a symbolic link stands at the name"},
     {FsError::BadName, u"the new name is not a valid name"},
     {FsError::CrossDevice, u"it is on another volume"},

@@ -15,6 +15,14 @@ namespace kavrin {
 
 enum class SpecialFolder { Desktop, Documents, Profile };
 
+// What became of an entry sent to the trash: when it did not go, the
+// desktop's reason in words the user can act on ("no trash can be made on
+// this volume").
+struct TrashOutcome {
+  bool trashed = false;
+  Text reason;
+};
+
 class ShellServices {
  public:
   virtual ~ShellServices() = default;
@@ -26,9 +34,9 @@ class ShellServices {
   virtual void shellOpen(TextView path) = 0;
   // Opens the file manager with the entry selected (or the folder shown).
   virtual void showInFileManager(TextView path) = 0;
-  // Moves one entry to the user's trash; true only when it really went
-  // there. Nothing is ever deleted outright.
-  virtual bool moveToTrash(TextView path) = 0;
+  // Moves one entry (a link as the link itself) to the trash of its volume;
+  // trashed only when it really went there. Nothing is ever deleted outright.
+  virtual TrashOutcome moveToTrash(TextView path) = 0;
 };
 
 }  // namespace kavrin

@@ -39,13 +39,15 @@ struct MenuItem {
 enum class MenuPlace { AtCursor, BelowTreeSelection, BelowControl };
 
 // An open or save file dialog. A save dialog asks before it overwrites; an
-// open dialog accepts only an existing file. Both show hidden files.
+// open dialog accepts only an existing file. Both show hidden files where
+// the desktop's own dialog lets us say so.
 struct FileDialogSpec {
   bool save = false;
   Text initialName;       // "Kavrin Settings"
   Text defaultExtension;  // "kvn", added when the typed name has none
   Text filterName;        // "Kavrin files (*.kvn)"
   Text filterPattern;     // "*.kvn"
+  Text folder;            // where it opens (the current folder), if it exists
 };
 
 class WindowKit {
@@ -84,10 +86,10 @@ class WindowKit {
   // Shows a popup menu and answers the chosen item's command, 0 when the
   // user chose none. control is the button of MenuPlace::BelowControl.
   virtual int popupMenu(const std::vector<MenuItem>& items, MenuPlace place, int control) = 0;
-  // The file dialogs and the folder chooser: the chosen path, or nothing
-  // when the user cancelled.
+  // The file dialogs and the folder chooser (opening at startFolder when it
+  // exists): the chosen path, or nothing when the user cancelled.
   virtual std::optional<Text> chooseFile(const FileDialogSpec& spec) = 0;
-  virtual std::optional<Text> chooseFolder(TextView title) = 0;
+  virtual std::optional<Text> chooseFolder(TextView title, TextView startFolder) = 0;
   // Keeps the main window above all others, or not.
   virtual void setAlwaysOnTop(bool onTop) = 0;
 

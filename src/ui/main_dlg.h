@@ -30,7 +30,9 @@
 #include "platform/record_store.h"
 #include "platform/settings_store.h"
 #include "platform/shell_services.h"
+#include "platform/uri_list.h"
 #include "platform/window_kit.h"
+#include "ui/hand_in.h"
 
 namespace kavrin {
 
@@ -140,6 +142,19 @@ class CMainDlg {
   // here; the folder opens and the path box shows it.
   void onTreeExpand(FolderNode& node);
   void onTreeSelect(FolderNode& node);
+
+  // ---- Paths handed in from outside (main_dlg_hand_in.cpp) ----
+  // Each names what it could not take in one message; nothing happens while
+  // an operation runs.
+  // The paths the program was started with, relative ones taken against
+  // workingFolder: a single folder is browsed to; otherwise the folder of
+  // the first one is, and they are added as ">>" adds selected entries.
+  void openHandedIn(std::span<const Text> paths, TextView workingFolder);
+  // Items dropped onto the index list: added the same way; no browsing.
+  void onDropOnIndexList(const DroppedItems& items);
+  // Items dropped onto the tree or the path box: the first folder among
+  // them is browsed to, else the folder of the first file.
+  void onDropOnBrowser(const DroppedItems& items);
 
   // ---- Settings (main_dlg_settings.cpp) ----
   // The settings that the store and a project keep, and taking them over
@@ -266,11 +281,15 @@ class CMainDlg {
   void onSourceOpenDirectory();
   void onSourcePreview();
   std::optional<Text> markedSourcePath() const;
+  // Handed-in paths (main_dlg_hand_in.cpp).
+  void browseTo(TextView folder);
+  void addHandedIn(std::span<const FoundPath> found, std::vector<RefusedItem>& refused);
   // Deleting sources (main_dlg_browse_delete.cpp).
   void onDeleteSources();
   // Moves the sources of these rows (ascending) to the trash and answers the
-  // rows whose source went there, ascending.
-  std::vector<std::size_t> trashSources(const std::vector<std::size_t>& rows);
+  // rows whose source went there, ascending; the desktop's reasons for those
+  // that stayed are added to reasons, each once (the first few of them).
+  std::vector<std::size_t> trashSources(const std::vector<std::size_t>& rows, std::vector<Text>& reasons);
 
   // ---- Settings: private members (main_dlg_settings.cpp) ----
   void storeDefaults();

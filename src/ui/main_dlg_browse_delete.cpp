@@ -19,9 +19,17 @@ Text confirmation(std::size_t count) {
          u" selected items to the trash?";
 }
 
-Text failureReport(std::size_t count) {
+// Reasons shown under the report: a message box taller than the screen
+// shows none, and the first few say what went wrong.
+constexpr std::size_t kReasonsShown = 5;
+
+Text failureReport(std::size_t count, const std::vector<Text>& reasons) {
   const Text what = count == 1 ? Text(u"1 source") : fromInt(static_cast<std::int64_t>(count)) + u" sources";
-  return what + u" could not be moved to the trash; their items stay in the index list, selected.";
+  Text report = what + u" could not be moved to the trash; their items stay in the index list, selected.";
+  for (std::size_t i = 0; i < reasons.size() && i < kReasonsShown; ++i)
+    report += (i == 0 ? u"\n\n" : u"\n") + reasons[i];
+  if (reasons.size() > kReasonsShown) report += u"\n\u2026";
+  return report;
 }
 
 }  // namespace
@@ -36,13 +44,14 @@ void CMainDlg::onDeleteSources() {
 
   if (kit_.messageBox(confirmation(selected.size()), u"Kavrin", MessageIcon::Question, MessageButtons::YesNo) ==
       MessageAnswer::Yes) {
-    const std::vector<std::size_t> trashed = trashSources(selected);
+    std::vector<Text> reasons;
+    const std::vector<std::size_t> trashed = trashSources(selected, reasons);
     indexList.removeRows(trashed);
     if (trashed.size() == selected.size()) {
       indexList.setAllSelected(false);
       indexList.setMarkedRow(std::nullopt);
     } else {
-      kit_.messageBox(failureReport(selected.size() - trashed.size()), u"Kavrin", MessageIcon::Warning,
+      kit_.messageBox(failureReport(selected.size() - trashed.size(), reasons), u"Kavrin", MessageIcon::Warning,
                       MessageButtons::Ok);
     }
   }
@@ -51,17 +60,23 @@ void CMainDlg::onDeleteSources() {
 
 // From the bottom row up. A source named by several rows goes once; its
 // other rows leave with it.
-std::vector<std::size_t> CMainDlg::trashSources(const std::vector<std::size_t>& rows) {
+std::vector<std::size_t> CMainDlg::trashSources(const std::vector<std::size_t>& rows, std::vector<Text>& reasons) {
   kit_.setWaitCursor(true);
   kit_.setProgressRange(kProgressBar, static_cast<int>(rows.size()));
   std::unordered_set<Text> gone;
   std::vector<std::size_t> trashed;
   int done = 0;
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-    const Text key = pathKey(indexList.row(*row).SourcePath);
-    if (gone.contains(key) || shell->moveToTrash(indexList.row(*row).SourcePath)) {
+    const Text& source = indexList.row(*row).SourcePath;
+    const Text key = pathKey(source);
+    TrashOutcome outcome{gone.contains(key), {}};
+    if (!outcome.trashed) outcome = shell->moveToTrash(source);
+    if (outcome.trashed) {
       gone.insert(key);
       trashed.push_back(*row);
+    } else if (reasons.size() <= kReasonsShown && !outcome.reason.empty() &&
+               std::find(reasons.begin(), reasons.end(), outcome.reason) == reasons.end()) {
+      reasons.push_back(std::move(outcome.reason));
     }
     kit_.setProgressPosition(kProgressBar, ++done);
   }

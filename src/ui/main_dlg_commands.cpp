@@ -121,9 +121,11 @@ void CMainDlg::onLetters() {
 
 // Paths compare as the file system names entries: exactly, here. So a
 // destination inside the current folder, or the same folder written with a
-// trailing separator, is accepted.
+// trailing separator, is accepted. The chooser opens at the destination, or
+// at the current folder while there is none.
 void CMainDlg::onChooseDestination() {
-  const std::optional<Text> chosen = kit_.chooseFolder(u"Please select target directory:");
+  const Text& start = fs_.isFolder(destination.Destination) ? destination.Destination : currentPath;
+  const std::optional<Text> chosen = kit_.chooseFolder(u"Please select target directory:", start);
   if (!chosen) return;
   if (samePath(*chosen, currentPath)) {
     kit_.messageBox(u"Destination path cannot be same as Source path", u"Kavrin", MessageIcon::Warning,

@@ -31,8 +31,8 @@ constexpr std::size_t kSaveBatch = 65536;
 // is never copied at once.
 constexpr std::size_t kLoadBatch = 4096;
 
-FileDialogSpec projectDialog(bool save) {
-  return {save, u"Kavrin Settings", u"kvn", u"Kavrin files (*.kvn)", u"*.kvn"};
+FileDialogSpec projectDialog(bool save, TextView folder) {
+  return {save, u"Kavrin Settings", u"kvn", u"Kavrin files (*.kvn)", u"*.kvn", Text(folder)};
 }
 
 std::int32_t flag(bool on) { return on ? 1 : 0; }
@@ -73,7 +73,7 @@ void CMainDlg::startProjectOperation(WorkerOperation operation) {
     worker.cancelRequested = true;
     return;
   }
-  std::optional<Text> path = kit_.chooseFile(projectDialog(operation == kSaveProjectOperation));
+  std::optional<Text> path = kit_.chooseFile(projectDialog(operation == kSaveProjectOperation, currentPath));
   if (!path) return;
   projectPath_ = std::move(*path);
   launch(operation);
@@ -177,7 +177,7 @@ int CMainDlg::loadProject() {
 
 void CMainDlg::exportIndexList() {
   const std::optional<Text> path =
-      kit_.chooseFile({true, u"Index List", u"csv", u"Tab delimited (*.csv)", u"*.csv"});
+      kit_.chooseFile({true, u"Index List", u"csv", u"Tab delimited (*.csv)", u"*.csv", currentPath});
   if (!path) return;
   const bool written = atomicFile != nullptr &&
                        writeDelimitedList(*atomicFile, *path, indexList.rows(), kIndexColumnCount, kIndexListHeader);

@@ -205,6 +205,7 @@ void CMainDlg::takeProjectUndo(bool undo, TextView recordId) {
   if (destination.ChangeDestination == 0 && RenamedToItem > 0 && !indexList.empty()) {
     undoFromRows_ = true;
     indexList.setUndoAvailable(true);
+    kit_.setEnabled(kUndoButton, true);
     return;
   }
   if (destination.ChangeDestination == 1)

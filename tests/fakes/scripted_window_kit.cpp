@@ -77,8 +77,9 @@ std::optional<Text> ScriptedWindowKit::chooseFile(const FileDialogSpec& spec) {
   return nextPath();
 }
 
-std::optional<Text> ScriptedWindowKit::chooseFolder(TextView title) {
+std::optional<Text> ScriptedWindowKit::chooseFolder(TextView title, TextView startFolder) {
   folderChooserTitles.emplace_back(title);
+  folderChooserStarts.emplace_back(startFolder);
   return nextPath();
 }
 

@@ -75,7 +75,7 @@ class ScriptedWindowKit : public WindowKit {
   void closeBalloon(BalloonHandle balloon) override;
   int popupMenu(const std::vector<MenuItem>& items, MenuPlace place, int control) override;
   std::optional<Text> chooseFile(const FileDialogSpec& spec) override;
-  std::optional<Text> chooseFolder(TextView title) override;
+  std::optional<Text> chooseFolder(TextView title, TextView startFolder) override;
   void setAlwaysOnTop(bool onTop) override { alwaysOnTop = onTop; }
   void callOnWindowThread(const std::function<void()>& work) override;
   void serveUntil(const std::function<bool()>& done) override;
@@ -100,6 +100,7 @@ class ScriptedWindowKit : public WindowKit {
   std::vector<RecordedMenu> menus;
   std::vector<FileDialogSpec> fileDialogs;
   std::vector<Text> folderChooserTitles;
+  std::vector<Text> folderChooserStarts;
 
  private:
   bool onWindowThread() const { return std::this_thread::get_id() == windowThread_; }

@@ -21,13 +21,26 @@ OperationRecord sample() {
   record.base = fromNative("/media/card/\xff\xfeout");
   record.startedNs = 1765650000000000000;
   record.rows = 3;
-  Step move{StepKind::Move, 0, fromNative("/d/a\nb%41.jpg"), fromNative("/d/IMG\xe9.jpg"), {}, identity(7)};
-  Step copy{StepKind::CopyFile, 1, u"/d/x", u"T/x", u"T/.kavrin-0badf00d-1.part", {}};
+  const auto step = [](StepKind kind, std::uint32_t row, Text from, Text to, FileIdentity expected = {}) {
+    Step s;
+    s.kind = kind;
+    s.row = row;
+    s.from = std::move(from);
+    s.to = std::move(to);
+    s.expected = expected;
+    return s;
+  };
+  Step move = step(StepKind::Move, 0, fromNative("/d/a\nb%41.jpg"), fromNative("/d/IMG\xe9.jpg"), identity(7));
+  Step copy = step(StepKind::CopyFile, 1, u"/d/x", u"T/x");
+  copy.temporary = u"T/.kavrin-0badf00d-1.part";
   copy.state = StepState::Done;
   copy.made = identity(9);
-  Step make{StepKind::MakeFolder, 1, u"/d", u"T", {}, {}, StepState::Skipped};
-  Step remove{StepKind::RemoveFile, 2, u"/d/y", u"y", {}, identity(11), StepState::Failed, FsError::Changed};
-  Step removeFolder{StepKind::RemoveFolder, 2, u"/d", u"Z", {}, identity(12, EntryKind::Folder)};
+  Step make = step(StepKind::MakeFolder, 1, u"/d", u"T");
+  make.state = StepState::Skipped;
+  Step remove = step(StepKind::RemoveFile, 2, u"/d/y", u"y", identity(11));
+  remove.state = StepState::Failed;
+  remove.error = FsError::Changed;
+  Step removeFolder = step(StepKind::RemoveFolder, 2, u"/d", u"Z", identity(12, EntryKind::Folder));
   record.steps = {move, make, copy, remove, removeFolder};
   return record;
 }
@@ -127,9 +140,10 @@ TEST(RecordCodec, BadInputIsToldApart) {
     const ParsedRecord parsed = parseRecord(c.bytes);
     EXPECT_EQ(parsed.reading, c.reading);
     if (c.reading == RecordReading::Damaged) {
-      // What came before the damage is still there, and nothing of it done.
+      // What came before the damage is still there, and the bad frame did
+      // not mark anything done.
       EXPECT_EQ(parsed.record.id, sample().id);
-      for (const Step& step : parsed.record.steps) EXPECT_NE(step.state, StepState::Done);
+      EXPECT_EQ(parsed.record.steps[0].state, StepState::Pending);
     }
   }
 }

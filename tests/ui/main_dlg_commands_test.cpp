@@ -17,7 +17,7 @@ class RecordingShell : public ShellServices {
   std::optional<Text> specialFolder(SpecialFolder) override { return std::nullopt; }
   void shellOpen(TextView path) override { calls.push_back("open " + toUtf8(path)); }
   void showInFileManager(TextView path) override { calls.push_back("show " + toUtf8(path)); }
-  bool moveToTrash(TextView) override { return false; }
+  TrashOutcome moveToTrash(TextView) override { return {}; }
   std::vector<std::string> calls;
 };
 
@@ -343,6 +343,22 @@ TEST_F(MainDlgCommands, ChoosingTheDestination) {
     EXPECT_EQ(kit.messages[0].text, u"Destination path cannot be same as Source path");
     EXPECT_EQ(kit.messages[0].caption, u"Kavrin");
     EXPECT_EQ(kit.messages[0].icon, MessageIcon::Warning);
+  }
+}
+
+TEST_F(MainDlgCommands, TheDestinationChooserOpensAtTheDestinationOrElseTheCurrentFolder) {
+  std::filesystem::create_directory(folder.native("dest"));
+  const std::pair<Text, Text> cases[] = {
+      {folder.path("dest"), folder.path("dest")},
+      {folder.path("gone"), folder.path()},
+      {u"", folder.path()},
+  };
+  for (const auto& [destination, start] : cases) {
+    SCOPED_TRACE(toUtf8(destination));
+    dlg.destination.Destination = destination;
+    kit.control(kDestinationEdit).text = destination;
+    command(kDestinationButton);
+    EXPECT_EQ(kit.folderChooserStarts.back(), start);
   }
 }
 

@@ -43,7 +43,8 @@ TEST_F(DestinationMode, AnExistingCopyIsNeverOverwritten) {
   writeFile(folder.native("dest/2.txt"), "precious");
   kit.answerNext(MessageAnswer::Yes);  // the test found one error: go on
   commandAndFinish(kRenameButton);
-  EXPECT_EQ(results(), (std::vector<std::string>{"OK", "Error: File already exist!"}));
+  // The Result says why the copy did not happen.
+  EXPECT_EQ(results(), (std::vector<std::string>{"OK", "Error: Not copied: the name is taken"}));
   EXPECT_EQ(readFile(folder.native("dest/1.txt")), "a.txt");
   EXPECT_EQ(readFile(folder.native("dest/2.txt")), "precious");
   EXPECT_EQ(dlg.indexList.testErrorCount(), 1);

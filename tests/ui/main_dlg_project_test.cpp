@@ -71,6 +71,7 @@ TEST_F(ProjectTest, SaveThenLoadRestoresRowsAndSettings) {
   dlg.indexList.setUndoAvailable(true);
   dlg.sourceListing.toggleShowHidden();
   const std::vector<IndexItem> savedRows = dlg.indexList.rows();
+  dlg.currentPath = folder.path();  // the folder the user browsed to
 
   save("p.kvn");
   ASSERT_EQ(kit.fileDialogs.size(), 1u);
@@ -80,6 +81,7 @@ TEST_F(ProjectTest, SaveThenLoadRestoresRowsAndSettings) {
   EXPECT_EQ(saveDialog.defaultExtension, u"kvn");
   EXPECT_EQ(saveDialog.filterName, u"Kavrin files (*.kvn)");
   EXPECT_EQ(saveDialog.filterPattern, u"*.kvn");
+  EXPECT_EQ(saveDialog.folder, folder.path()) << "opens in the current folder, not the working folder";
   EXPECT_EQ(kit.control(kProgressBar).progressMaximum, 2) << "the bar counts the rows";
   EXPECT_EQ(dlg.settings.Format, u"IMG/i") << "the fields went into the settings first";
 
@@ -96,6 +98,7 @@ TEST_F(ProjectTest, SaveThenLoadRestoresRowsAndSettings) {
   EXPECT_FALSE(kit.fileDialogs[1].save);
   EXPECT_EQ(kit.fileDialogs[1].initialName, u"Kavrin Settings");
   EXPECT_EQ(kit.fileDialogs[1].filterPattern, u"*.kvn");
+  EXPECT_EQ(kit.fileDialogs[1].folder, folder.path());
   ASSERT_EQ(dlg.indexList.size(), 2u);
   for (std::size_t i = 0; i < 2; ++i) {
     const IndexItem& row = dlg.indexList.row(i);
@@ -223,6 +226,7 @@ TEST_F(ProjectTest, LoadedNamesNeverLeaveTheirFolder) {
 TEST_F(ProjectTest, SaveListWritesTheRowsAsTabDelimitedText) {
   addRows(2);
   dlg.indexList.setText(1, IndexColumn::Result, u"OK");
+  dlg.currentPath = folder.path();  // the folder the user browsed to
   kit.chooseNextPath(folder.path("list.csv"));
   command(kMenuSaveList);
   ASSERT_EQ(kit.fileDialogs.size(), 1u);
@@ -232,6 +236,7 @@ TEST_F(ProjectTest, SaveListWritesTheRowsAsTabDelimitedText) {
   EXPECT_EQ(dialog.defaultExtension, u"csv");
   EXPECT_EQ(dialog.filterName, u"Tab delimited (*.csv)");
   EXPECT_EQ(dialog.filterPattern, u"*.csv");
+  EXPECT_EQ(dialog.folder, folder.path());
   const Text f0 = folder.path("f0");
   const Text f1 = folder.path("f1");
   EXPECT_EQ(readFile(folder.native("list.csv")),

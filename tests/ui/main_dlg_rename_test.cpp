@@ -56,7 +56,9 @@ TEST_F(RenameCycle, SwapIsRefusedAndConfirmedRenameRenamesNeither) {
   dlg.indexList.sortByColumn(IndexColumn::OldName);  // descending: "2", "1"
   kit.answerNext(MessageAnswer::Yes);
   commandAndFinish(kRenameButton);
-  EXPECT_EQ(results(), (std::vector<std::string>{"Error: File already exist!", "Error: File already exist!"}));
+  // The rename then says why each row stayed.
+  EXPECT_EQ(results(), (std::vector<std::string>{"Error: Not renamed: the name is taken",
+                                                 "Error: Not renamed: the name is taken"}));
   EXPECT_EQ(contents("1"), "1");
   EXPECT_EQ(contents("2"), "2");
   EXPECT_EQ(dlg.indexList.testErrorCount(), 2);  // both renames failed
@@ -68,7 +70,7 @@ TEST_F(RenameCycle, ChainRenamesTheRowWhoseTargetWasFreed) {
   setStart(u"2");
   kit.answerNext(MessageAnswer::Yes);
   commandAndFinish(kRenameButton);
-  EXPECT_EQ(results(), (std::vector<std::string>{"Error: File already exist!", "OK"}));
+  EXPECT_EQ(results(), (std::vector<std::string>{"Error: Not renamed: the name is taken", "OK"}));
   EXPECT_EQ(contents("1"), "1");
   EXPECT_EQ(contents("3"), "2");
   EXPECT_FALSE(has("2"));
@@ -122,25 +124,26 @@ TEST_F(RenameCycle, UndoCancelledPartWayLosesTheRecord) {
   commandAndFinish(kRenameButton);
   cancelAfterRenames(2);
   commandAndFinish(kUndoButton);
-  EXPECT_TRUE(has("f0"));
-  EXPECT_TRUE(has("f1"));
-  for (int i = 3; i <= 5; ++i) EXPECT_TRUE(has("new" + std::to_string(i)));
+  // The undo goes newest first: the last two rows are back.
+  EXPECT_TRUE(has("f4"));
+  EXPECT_TRUE(has("f3"));
+  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(has("new" + std::to_string(i)));
   EXPECT_FALSE(dlg.indexList.undoAvailable());
   EXPECT_FALSE(kit.control(kUndoButton).enabled);
 }
 
-TEST_F(RenameCycle, RowsAddedAfterTheRenameAreSkippedByTheUndo) {
+TEST_F(RenameCycle, UndoReversesWhatTheRecordShowsWhateverWasAddedSince) {
   addFiles({"a", "b"});
   setFormat(u"new/i");
   commandAndFinish(kRenameButton);
-  // A new row above the renamed ones: the undo works on the first two
-  // positions, so it skips the new row and reverses only the row below it.
+  // A new row above the renamed ones changes nothing for the undo: it acts
+  // from the operation's record, not from the rows' places.
   writeFile(folder.native("c"), "c");
   dlg.indexList.insertRow(0, rowFor("c"));
   commandAndFinish(kUndoButton);
   EXPECT_TRUE(has("c"));
-  EXPECT_TRUE(has("a"));
-  EXPECT_TRUE(has("new2"));
+  EXPECT_EQ(contents("a"), "a");
+  EXPECT_EQ(contents("b"), "b");
   EXPECT_EQ(dlg.indexList.testErrorCount(), 0);
 }
 
@@ -229,7 +232,7 @@ TEST_P(RenameOfLoadedNames, NeverLeaveTheRowsFolder) {
   ::mkdir(folder.native("sub").c_str(), 0700);
   dlg.indexList.setText(0, IndexColumn::Preview, GetParam().preview);
   dlg.RenamedToItem = 1;
-  dlg.indexList.setUndoAvailable(true);
+  dlg.takeProjectUndo(true, u"");  // as a loaded project brings it
   commandAndFinish(kUndoButton);
   EXPECT_TRUE(has("a"));
   EXPECT_EQ(dlg.indexList.testErrorCount(), 1);

@@ -7,10 +7,13 @@
 
 #include <climits>
 
+#include "operations/operation_plans.h"
 #include "operations/record_codec.h"
+#include "operations/record_writer.h"
 #include "persistence/project_bytes.h"
 #include "platform/posix/posix_atomic_file.h"
 #include "ui/main_dlg_fixture.h"
+#include "ui/popup_menus.h"
 
 namespace kavrin::testing {
 namespace {
@@ -54,7 +57,7 @@ TEST_F(SafeOperations, UndoOfACopyNeverDeletesWhatStoodThereBefore) {
   EXPECT_FALSE(has("dest/1.txt"));
   EXPECT_EQ(contents("dest/2.txt"), "user's own");
   EXPECT_EQ(contents("dest/3.txt"), "late");
-  for (const std::string& name : {"a.txt", "b.txt", "c.txt"}) EXPECT_TRUE(has(name));
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) EXPECT_TRUE(has(name));
 }
 
 // 2: a folder copied onto an existing folder merges; the undo takes away
@@ -86,41 +89,42 @@ TEST_F(SafeOperations, UndoOfAMergedFolderKeepsTheUsersFiles) {
 TEST_F(SafeOperations, UndoIsOffOnceGivenUp) {
   const struct {
     const char* name;
-    std::function<void(SafeOperations&)> giveUp;
+    std::function<void()> giveUp;
   } cases[] = {
       {"PreviewAnsweredYes",
-       [](SafeOperations& t) {
-         t.kit.answerNext(MessageAnswer::Yes);
-         t.command(kPreviewButton);
+       [this] {
+         kit.answerNext(MessageAnswer::Yes);
+         command(kPreviewButton);
        }},
       {"DestinationToggleAnsweredYes",
-       [](SafeOperations& t) {
-         t.kit.answerNext(MessageAnswer::Yes);
-         t.kit.control(kChangeDestinationCheck).checked = true;
-         t.command(kChangeDestinationCheck);
+       [this] {
+         kit.answerNext(MessageAnswer::Yes);
+         kit.control(kChangeDestinationCheck).checked = true;
+         command(kChangeDestinationCheck);
        }},
       {"RenameStoppedByARefusedFormat",
-       [](SafeOperations& t) {
-         t.setFormat(u"no index");
-         t.command(kRenameButton);
+       [this] {
+         setFormat(u"no index");
+         command(kRenameButton);
        }},
       {"RenameDeclinedAtTheErrorQuestion",
-       [](SafeOperations& t) {
-         writeFile(t.folder.native("x1"), "taken");
-         t.setFormat(u"x/i");
-         t.kit.answerNext(MessageAnswer::No);
-         t.command(kRenameButton);
+       [this] {
+         writeFile(folder.native("x1"), "taken");
+         setFormat(u"x/i");
+         kit.answerNext(MessageAnswer::No);
+         command(kRenameButton);
        }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TempFolder scratch;
     dlg.indexList.clearAll();
+    dlg.destination.ChangeDestination = 0;
+    kit.control(kChangeDestinationCheck).checked = false;
     addFiles({std::string("f-") + c.name});
     setFormat(u"r/i");
     commandAndFinish(kRenameButton);
     ASSERT_TRUE(undoEnabled());
-    c.giveUp(*this);
+    c.giveUp();
     finish();
     EXPECT_FALSE(undoEnabled());
     commandAndFinish(kUndoButton);
@@ -142,7 +146,7 @@ TEST_F(SafeOperations, UndoLeavesAnUnrelatedFileAtTheNewName) {
   EXPECT_EQ(contents("n1"), "unrelated");
   EXPECT_FALSE(has("a"));
   EXPECT_EQ(contents("b"), "b");
-  EXPECT_EQ(results()[0], "Error: Not undone: the entry is gone");
+  EXPECT_EQ(results()[0], "Error: Not undone: it is not the entry this program left there");
   ASSERT_NE(lastMessage(), nullptr);
   EXPECT_EQ(lastMessage()->text, u"1 row was not undone.\nThe Result column says why for each.");
 }
@@ -275,6 +279,58 @@ TEST_F(SafeOperations, TheLastOperationCanBeUndoneAfterARestart) {
   again.records = &records;
   again.restoreOperations();
   EXPECT_FALSE(again.indexList.undoAvailable());  // undone: nothing left to undo
+}
+
+// 8: an operation that did not end (its writer gone, as after a kill) is
+// offered at the next start, and finished or reversed as the user chooses;
+// "leave it" keeps the record and does not ask again.
+TEST_F(SafeOperations, AnInterruptedRenameIsFinishedOrReversedAsChosen) {
+  const struct {
+    const char* name;
+    MessageAnswer answer;
+    bool renamed;  // the state every file ends in
+  } cases[] = {{"Finish", MessageAnswer::Yes, true}, {"Reverse", MessageAnswer::No, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder here;
+    std::vector<RowPaths> rows;
+    for (int i = 0; i < 5; ++i) {
+      const std::string name = "f" + std::to_string(i);
+      writeFile(here.native(name), name);
+      rows.push_back({here.path(name), fromUtf8("n" + std::to_string(i))});
+    }
+    {
+      OperationRecord plan = planRename(fs, rows, false);
+      RecordWriter writer(records);
+      Text error;
+      ASSERT_TRUE(writer.begin(plan, error)) << toUtf8(error);
+      // Two renames done, only the first of them recorded: then the process died.
+      ASSERT_EQ(fs.moveNoReplace(plan.steps[0].from, plan.steps[0].to), FsError::None);
+      writer.noteOutcome(0, StepState::Done, FsError::None);
+      ASSERT_TRUE(writer.flush());
+      ASSERT_EQ(fs.moveNoReplace(plan.steps[1].from, plan.steps[1].to), FsError::None);
+    }
+    CMainDlg restarted(kit, fs);
+    restarted.records = &records;
+    kit.messages.clear();
+    kit.answerNext(c.answer);
+    restarted.restoreOperations();
+    kit.serveUntil([&] { return !restarted.operationRunning(); });
+    ASSERT_FALSE(kit.messages.empty());
+    EXPECT_NE(kit.messages[0].text.find(u"2 of 5 rows were done"), Text::npos) << toUtf8(kit.messages[0].text);
+    for (int i = 0; i < 5; ++i) {
+      const std::string was = "f" + std::to_string(i);
+      EXPECT_EQ(readFile(here.native(c.renamed ? "n" + std::to_string(i) : was)), was) << i;
+      EXPECT_FALSE(entryExists(here.native(c.renamed ? was : "n" + std::to_string(i)))) << i;
+    }
+    EXPECT_EQ(restarted.indexList.undoAvailable(), c.renamed);  // a finished rename can be undone
+    CMainDlg third(kit, fs);
+    third.records = &records;
+    kit.messages.clear();
+    third.restoreOperations();
+    kit.serveUntil([&] { return !third.operationRunning(); });
+    EXPECT_TRUE(kit.messages.empty());  // nothing is offered twice
+  }
 }
 
 // 11: a project save that cannot be written says so and keeps the old file.

@@ -98,30 +98,20 @@ FileDescriptor openRecord(const RecordPaths& paths, int flags, bool& isOpen) {
   return fd;
 }
 
-// The unnamed way: the file is locked before it has a name. Answers the
-// file, or nothing with errno set; EOPNOTSUPP when this way is not open here.
-FileDescriptor createUnnamedLocked(const std::string& folder, const std::string& path) {
-  FileDescriptor fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_APPEND | O_CLOEXEC, 0600));
-  if (!fd.valid()) {
-    // Older kernels and some file systems refuse O_TMPFILE in one of these ways.
-    if (errno == EISDIR || errno == EINVAL) errno = EOPNOTSUPP;
-    return fd;
-  }
-  if (!lockNow(fd.get())) return FileDescriptor();
-  // linkat through /proc needs no privilege, unlike AT_EMPTY_PATH.
-  const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return fd;
-  if (errno == ENOENT || errno == EXDEV) errno = EOPNOTSUPP;  // no /proc, or it does not link across
-  return FileDescriptor();
-}
-
-// Creates the record file at path, locked; nothing with errno set.
+// Makes the record file at path, locked. It is made and locked under a
+// temporary name first and then renamed to its own, never replacing
+// anything, so no other process ever finds the record unheld. Nothing,
+// with errno set, on failure. (A crash in between leaves a ".new-record-"
+// file, which list() does not count as a record.)
 FileDescriptor createLocked(const std::string& folder, const std::string& path) {
-  FileDescriptor fd = createUnnamedLocked(folder, path);
-  if (fd.valid() || errno != EOPNOTSUPP) return fd;
-  fd = FileDescriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (fd.valid() && !lockNow(fd.get())) return FileDescriptor();  // taken over in the moment between
-  return fd;
+  std::string temporary = folder + "/.new-record-XXXXXX";
+  FileDescriptor fd(::mkostemp(temporary.data(), O_APPEND | O_CLOEXEC));  // mode 0600
+  if (!fd.valid()) return fd;
+  const int error = lockNow(fd.get()) ? posix::renameNoReplaceAt(AT_FDCWD, temporary, AT_FDCWD, path) : errno;
+  if (error == 0) return fd;
+  ::unlink(temporary.c_str());
+  errno = error;
+  return FileDescriptor();
 }
 
 class PosixRecordFile : public RecordFile {

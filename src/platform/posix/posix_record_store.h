@@ -13,10 +13,9 @@
 // keeps it open; held() tries that lock on a file description of its own
 // and gives it back at once. A lock dies with its process (a crash or a
 // SIGKILL included), which is what tells an interrupted record from one
-// still being written. A new record is made as an unnamed file, locked,
-// and only then given its name (O_TMPFILE and linkat), so no other process
-// ever sees it unheld; where the file system cannot make unnamed files it
-// is created under its name and locked right after.
+// still being written. A new record is made and locked under a temporary
+// name and only then renamed to "<id>.open", so no other process ever
+// finds it unheld.
 
 #include "platform/record_store.h"
 

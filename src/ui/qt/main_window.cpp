@@ -6,6 +6,7 @@
 #include "ui/control_numbers.h"
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/button_icons.h"
+#include "ui/qt/file_drops.h"
 #include "ui/qt/fix_name_dialog.h"
 #include "ui/qt/folder_tree_model.h"
 #include "ui/qt/folder_tree_view.h"
@@ -16,7 +17,7 @@
 
 namespace kavrin {
 
-MainWindow::MainWindow(FileSystem& fs, QObject* parent) : QObject(parent), shell_(fs) {
+MainWindow::MainWindow(FileSystem& fs, QObject* parent) : QObject(parent) {
   // The kit finds controls through the dialog, which needs the views, which
   // need the logic's models, which need the kit: the lookup reads dialog_
   // when called, and the kit learns its window once the dialog exists.
@@ -41,6 +42,7 @@ MainWindow::MainWindow(FileSystem& fs, QObject* parent) : QObject(parent), shell
   kit_->setMainWindow(dialog_.get());
   connect(dialog_.get(), &TemplateDialog::command, this, &MainWindow::onCommand);
   connectViews();
+  acceptFileDrops(*dialog_, *dlg_);
   startUp();
 }
 

@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,6 +38,7 @@ Text toText(const QString& text) { return text.toStdU16String(); }
 // Paths go through the file-name encoding, so a name that is not valid UTF-8
 // comes back as the same bytes the file system holds.
 Text toPath(const QString& path) { return fromNative(QFile::encodeName(path).toStdString()); }
+QString toQPath(TextView path) { return QFile::decodeName(QByteArray::fromStdString(toNative(path))); }
 
 QMessageBox::Icon boxIcon(MessageIcon icon) {
   switch (icon) {
@@ -85,6 +87,12 @@ QString nameFilter(const FileDialogSpec& spec) {
   // The dialog reads the patterns from the parentheses of the filter's text.
   if (pattern.isEmpty() || name.contains(u'(' + pattern + u')')) return name;
   return name + QStringLiteral(" (") + pattern + u')';
+}
+
+// A folder that is gone leaves the dialog where it would open anyway.
+void openAt(QFileDialog& dialog, TextView folder) {
+  const QString path = toQPath(folder);
+  if (!path.isEmpty() && QFileInfo(path).isDir()) dialog.setDirectory(path);
 }
 
 QWidget* dialogOwner(QWidget* mainWindow) {
@@ -325,9 +333,12 @@ int QtWindowKit::popupMenu(const std::vector<MenuItem>& items, MenuPlace place, 
   return chosen != nullptr ? chosen->data().toInt() : 0;
 }
 
+// The desktop's own dialogs where the platform offers them (the widget
+// dialog otherwise), opening at the folder the user works in rather than
+// the program's working folder.
 std::optional<Text> QtWindowKit::chooseFile(const FileDialogSpec& spec) {
   QFileDialog dialog(dialogOwner(mainWindow_));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  openAt(dialog, spec.folder);
   dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   // Save asks before it overwrites (the dialog's default); open takes only
   // a file that exists.
@@ -340,9 +351,9 @@ std::optional<Text> QtWindowKit::chooseFile(const FileDialogSpec& spec) {
   return toPath(dialog.selectedFiles().constFirst());
 }
 
-std::optional<Text> QtWindowKit::chooseFolder(TextView title) {
+std::optional<Text> QtWindowKit::chooseFolder(TextView title, TextView startFolder) {
   QFileDialog dialog(mainWindow_, toQString(title));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  openAt(dialog, startFolder);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   dialog.setFileMode(QFileDialog::Directory);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

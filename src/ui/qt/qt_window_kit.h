@@ -62,7 +62,7 @@ class QtWindowKit : public WindowKit {
   void closeBalloon(BalloonHandle balloon) override;
   int popupMenu(const std::vector<MenuItem>& items, MenuPlace place, int control) override;
   std::optional<Text> chooseFile(const FileDialogSpec& spec) override;
-  std::optional<Text> chooseFolder(TextView title) override;
+  std::optional<Text> chooseFolder(TextView title, TextView startFolder) override;
   void setAlwaysOnTop(bool onTop) override;
   void callOnWindowThread(const std::function<void()>& work) override;
   void serveUntil(const std::function<bool()>& done) override;

@@ -1,10 +1,11 @@
 // "Delete Selected Sources" end to end: the main dialog over the scripted
-// kit, the real desktop services and the freedesktop trash in a fresh HOME.
+// kit, the real desktop services and the freedesktop trash of the run's
+// fresh data folder (desktop_folders.h).
 
 #include <algorithm>
 #include <filesystem>
 
-#include "browse/scoped_variable.h"
+#include "platform/desktop_folders.h"
 #include "platform/qt/qt_shell_services.h"
 #include "ui/main_dlg_fixture.h"
 #include "ui/popup_menus.h"
@@ -15,6 +16,7 @@ namespace {
 class DeleteSourcesTest : public MainDlgTest {
  protected:
   DeleteSourcesTest() {
+    std::filesystem::remove_all(trash);
     dlg.shell = &shell;
     dlg.buildDriveList(true);
     dlg.onCommand(kFilesRadio);
@@ -37,13 +39,10 @@ class DeleteSourcesTest : public MainDlgTest {
     std::sort(names.begin(), names.end());
     return names;
   }
-  bool inTrash(const std::string& name) const { return entryExists(trash.native("Trash/files/" + name)); }
+  bool inTrash(const std::string& name) const { return entryExists(trash + "/files/" + name); }
 
-  TempFolder home;
-  TempFolder trash;
-  ScopedVariable homeVariable{"HOME", home.native()};
-  ScopedVariable dataVariable{"XDG_DATA_HOME", trash.native()};
-  QtShellServices shell{fs, QDBusConnection(QStringLiteral("kavrin-no-bus"))};
+  const std::string trash = DesktopFolders::dataHome() + "/Trash";
+  QtShellServices shell{QDBusConnection(QStringLiteral("kavrin-no-bus"))};
 };
 
 struct DeleteCase {
@@ -65,7 +64,7 @@ TEST_F(DeleteSourcesTest, SelectedSourcesGoToTheTrashAfterOurQuestionAndOnlyThei
     SCOPED_TRACE(c.name);
     dlg.indexList.clearAll();
     for (const char* name : {"a", "b", "c"}) std::filesystem::remove(folder.native(name));
-    std::filesystem::remove_all(trash.native("Trash"));
+    std::filesystem::remove_all(trash);
     kit.messages.clear();
     addFiles({"a", "b", "c"});
     dlg.refreshCurrent();
@@ -80,6 +79,14 @@ TEST_F(DeleteSourcesTest, SelectedSourcesGoToTheTrashAfterOurQuestionAndOnlyThei
       EXPECT_EQ(kit.messages[i].caption, u"Kavrin");
     }
     EXPECT_EQ(kit.messages[0].text, u"Are you sure you want to move the sources of the 2 selected items to the trash?");
+    if (c.vanished) {
+      // The trash's reason follows the report.
+      const std::string report = toUtf8(kit.messages[1].text);
+      EXPECT_TRUE(report.starts_with("1 source could not be moved to the trash; their items stay in the index list, "
+                                     "selected.\n\n"))
+          << report;
+      EXPECT_NE(report.find(folder.native(c.vanished)), std::string::npos) << report;
+    }
     EXPECT_EQ(rowNames(), c.rowsLeft);
     std::vector<std::string> shown;
     for (const char* name : {"a", "b", "c"}) {
@@ -100,27 +107,27 @@ TEST_F(DeleteSourcesTest, SelectedSourcesGoToTheTrashAfterOurQuestionAndOnlyThei
 // given up first (or the command stops), and the renamed files go.
 TEST_F(DeleteSourcesTest, AnAvailableUndoIsGivenUpFirstAndTheRenamedFilesGo) {
   addFiles({"a", "b"});
-  dlg.indexList.editRows(0, 1, [](IndexItem& row) { row.Preview = u"new-" + row.OldName; });
-  std::filesystem::rename(folder.native("a"), folder.native("new-a"));
-  std::filesystem::rename(folder.native("b"), folder.native("new-b"));
-  dlg.indexList.setUndoAvailable(true);
-  kit.control(kUndoButton).enabled = true;
+  setFormat(u"new-/n/i");
+  commandAndFinish(kRenameButton);
+  ASSERT_TRUE(has("new-a1"));
+  ASSERT_TRUE(kit.control(kUndoButton).enabled);
+  kit.messages.clear();
   select({0});
 
   kit.answerNext(MessageAnswer::No);
   command(kMenuDeleteSelectedSources);
   EXPECT_EQ(kit.messages.size(), 1u);  // only the undo question
   EXPECT_TRUE(dlg.indexList.undoAvailable());
-  EXPECT_TRUE(has("new-a"));
+  EXPECT_TRUE(has("new-a1"));
   EXPECT_EQ(dlg.indexList.size(), 2u);
 
   kit.answerNext(MessageAnswer::Yes);
   kit.answerNext(MessageAnswer::Yes);
   command(kMenuDeleteSelectedSources);
   EXPECT_EQ(kit.messages.back().text, u"Are you sure you want to move the source of the selected item to the trash?");
-  EXPECT_TRUE(inTrash("new-a"));
-  EXPECT_TRUE(has("new-b"));
-  EXPECT_EQ(rowNames(), (std::vector<std::string>{"new-b"}));
+  EXPECT_TRUE(inTrash("new-a1"));
+  EXPECT_TRUE(has("new-b2"));
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"new-b2"}));
   EXPECT_FALSE(dlg.indexList.undoAvailable());
   EXPECT_FALSE(kit.control(kUndoButton).enabled);
   EXPECT_FALSE(dlg.indexList.markedRow());

@@ -57,14 +57,14 @@ using testing::writeFile;
 // The real file system, whose renames wait while the gate is shut.
 class GatedFileSystem : public PosixFileSystem {
  public:
-  bool rename(TextView from, TextView to) override {
+  FsError moveNoReplace(TextView from, TextView to) override {
     {
       std::unique_lock lock(mutex_);
       ++waiting_;
       changed_.wait(lock, [this] { return open_; });
       --waiting_;
     }
-    return PosixFileSystem::rename(from, to);
+    return PosixFileSystem::moveNoReplace(from, to);
   }
   void shut() { setOpen(false); }
   void open() { setOpen(true); }

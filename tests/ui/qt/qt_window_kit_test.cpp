@@ -418,14 +418,19 @@ class QtFileDialogTest : public QtWindowKitTest {
 
   TemporaryHome home;
   QTemporaryDir folder;
-  const FileDialogSpec save{true, u"Kavrin Settings", u"kvn", u"Kavrin files (*.kvn)", u"*.kvn"};
+  const FileDialogSpec save{true, u"Kavrin Settings", u"kvn", u"Kavrin files (*.kvn)", u"*.kvn",
+                            folder.path().toStdU16String()};
 };
 
-TEST_F(QtFileDialogTest, SaveStartsWithTheNameAndAddsTheExtension) {
+TEST_F(QtFileDialogTest, SaveStartsInTheGivenFolderWithTheNameAndAddsTheExtension) {
   QString initialName;
+  QString startedIn;
+  bool desktopDialogAllowed = false;
   QStringList filters;
   whenOpen<QFileDialog>([&](QFileDialog& dialog) {
     initialName = dialog.selectedFiles().value(0).section(u'/', -1);
+    startedIn = dialog.directory().absolutePath();
+    desktopDialogAllowed = !dialog.testOption(QFileDialog::DontUseNativeDialog);
     filters = dialog.nameFilters();
     dialog.setDirectory(folder.path());
     dialog.selectFile(in("project"));
@@ -433,6 +438,8 @@ TEST_F(QtFileDialogTest, SaveStartsWithTheNameAndAddsTheExtension) {
   });
   EXPECT_EQ(kit.chooseFile(save), in("project.kvn").toStdU16String());
   EXPECT_EQ(initialName, "Kavrin Settings.kvn");
+  EXPECT_EQ(startedIn, QDir(folder.path()).absolutePath());
+  EXPECT_TRUE(desktopDialogAllowed);
   EXPECT_EQ(filters, QStringList({"Kavrin files (*.kvn)"}));
 
   whenOpen<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
@@ -474,22 +481,27 @@ TEST_F(QtFileDialogTest, OpenTakesOnlyAnExistingFileAndShowsHiddenOnes) {
   EXPECT_TRUE(hiddenListed);
 }
 
-TEST_F(QtFileDialogTest, FolderChooserHasTheTitleAndAnswersAFolder) {
+TEST_F(QtFileDialogTest, FolderChooserHasTheTitleStartsInTheGivenFolderAndAnswersAFolder) {
+  QTemporaryDir start;
   QString title;
+  QString startedIn;
   bool foldersOnly = false;
   whenOpen<QFileDialog>([&](QFileDialog& dialog) {
     title = dialog.windowTitle();
+    startedIn = dialog.directory().absolutePath();
     foldersOnly = dialog.fileMode() == QFileDialog::Directory;
     dialog.setDirectory(folder.path());
     dialog.selectFile(folder.path());
     acceptTyped(dialog);
   });
-  EXPECT_EQ(kit.chooseFolder(u"Please select target directory:"), folder.path().toStdU16String());
+  EXPECT_EQ(kit.chooseFolder(u"Please select target directory:", start.path().toStdU16String()),
+            folder.path().toStdU16String());
   EXPECT_EQ(title, "Please select target directory:");
+  EXPECT_EQ(startedIn, QDir(start.path()).absolutePath());
   EXPECT_TRUE(foldersOnly);
 
   whenOpen<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
-  EXPECT_EQ(kit.chooseFolder(u"Please select target directory:"), std::nullopt);
+  EXPECT_EQ(kit.chooseFolder(u"Please select target directory:", u""), std::nullopt);
 }
 
 TEST_F(QtWindowKitTest, AlwaysOnTopKeepsTheWindowWhereItWas) {
