@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -48,6 +49,9 @@ struct CrashCase {
   Scenario scenario;
   bool killUndo;  // the operation runs whole; its undo is killed
 };
+
+// The case's name in test listings, instead of its bytes.
+void PrintTo(const CrashCase& c, std::ostream* out) { *out << c.name; }
 
 constexpr CrashCase kCrashCases[] = {
     {"Rename", Scenario::Rename, false},

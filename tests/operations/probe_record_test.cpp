@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <ostream>
 
 #include "fakes/scripted_window_kit.h"
 #include "indexlist/index_list.h"
@@ -26,6 +27,8 @@ struct UnrecordedFolderCase {
   const char* othersFile;  // put into the folder by another program, or none
   bool folderStays;
 };
+
+void PrintTo(const UnrecordedFolderCase& c, std::ostream* out) { *out << c.name; }
 
 constexpr UnrecordedFolderCase kUnrecordedFolderCases[] = {
     {"EmptyIsTakenBack", nullptr, false},
