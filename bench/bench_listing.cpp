@@ -1,14 +1,16 @@
 // The source list's listings on the real file system, against plain
 // system-call loops over the same folders:
 //   list_100k     one folder of 100,000 files listed into the source list,
-//                 against a readdir loop over it;
+//                 against a readdir loop over it; goal: at most 3;
 //   subtree_100k  the subtree listing of 100 folders of 1,000 files each,
-//                 against a recursive readdir walk over them.
+//                 against a recursive readdir walk over them; goal: at most 3.5.
 //
-// The files are made once per run in a fresh folder and removed at the end.
-// Both sides read folders the kernel has cached (each side's first trial
-// warms them), so the figure is the cost of our bookkeeping over getdents:
-// the names converted to texts, the paths joined, the rows numbered.
+// The files are made once per run in a fresh folder and removed at the end,
+// in a scrambled order of their names, so that no file system hands them out
+// already sorted. Both sides read folders the kernel has cached (each side's
+// first trial warms them), so the figure is the cost of our bookkeeping over
+// getdents: the names converted to texts, each folder's entries put in name
+// order, the paths joined, the rows numbered.
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -52,9 +54,14 @@ void makeFolder(const std::string& path) {
   if (::mkdir(path.c_str(), 0755) != 0) throw std::runtime_error("cannot make " + path);
 }
 
+// The numbers 1 to count, each once, in a scrambled order: 7919 is a prime
+// that divides none of the counts, so i * 7919 runs through every remainder.
+std::int64_t scrambled(std::int64_t i, std::int64_t count) { return i * 7919 % count + 1; }
+
 void makeFiles(const std::string& folder, std::int64_t count) {
-  for (std::int64_t i = 1; i <= count; ++i) {
-    const int fd = ::open((folder + "/" + numbered("DSC", i)).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::string name = numbered("DSC", scrambled(i, count));
+    const int fd = ::open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) throw std::runtime_error("cannot create the files in " + folder);
     ::close(fd);
   }
@@ -66,8 +73,8 @@ void makeTrees() {
   makeFiles(flatFolder, kFolderFiles);
   subtreeFolder = scratchRoot + "/tree";
   makeFolder(subtreeFolder);
-  for (std::int64_t i = 1; i <= kSubtreeFolders; ++i) {
-    const std::string folder = subtreeFolder + "/" + numbered("DIR", i);
+  for (std::int64_t i = 0; i < kSubtreeFolders; ++i) {
+    const std::string folder = subtreeFolder + "/" + numbered("DIR", scrambled(i, kSubtreeFolders));
     makeFolder(folder);
     makeFiles(folder, kFilesPerFolder);
   }
@@ -86,13 +93,24 @@ struct Session {
   SourceListing listing{fs, list};
 };
 
+// Whether the first row is the first file of firstFolder and the last row
+// the last file of lastFolder, as name order has them.
+bool inNameOrder(const SourceList& list, const std::string& firstFolder, const std::string& lastFolder) {
+  const std::int64_t perFolder = firstFolder == lastFolder ? kFolderFiles : kFilesPerFolder;
+  return toNative(list.entry(0).Path) == firstFolder + "/" + numbered("DSC", 1) &&
+         toNative(list.entry(list.size() - 1).Path) == lastFolder + "/" + numbered("DSC", perFolder);
+}
+
 void BM_ListKavrin(benchmark::State& state) {
   bench::leastOf(
       state, [] { return std::make_unique<Session>(); },
       [](std::unique_ptr<Session>& session) { session->listing.listFolder(fromNative(flatFolder)); });
   Session check;
   check.listing.listFolder(fromNative(flatFolder));
-  if (check.list.size() != static_cast<std::size_t>(kFolderFiles)) state.SkipWithError("not every file was listed");
+  if (check.list.size() != static_cast<std::size_t>(kFolderFiles))
+    state.SkipWithError("not every file was listed");
+  else if (!inNameOrder(check.list, flatFolder, flatFolder))
+    state.SkipWithError("the rows are not in name order");
 }
 
 void BM_SubtreeKavrin(benchmark::State& state) {
@@ -106,6 +124,9 @@ void BM_SubtreeKavrin(benchmark::State& state) {
   check->listing.listSubtreeFiles();
   if (check->list.size() != static_cast<std::size_t>(kSubtreeFolders * kFilesPerFolder))
     state.SkipWithError("not every file was listed");
+  else if (!inNameOrder(check->list, subtreeFolder + "/" + numbered("DIR", 1),
+                        subtreeFolder + "/" + numbered("DIR", kSubtreeFolders)))
+    state.SkipWithError("the rows are not in name order");
 }
 
 // ---- The plain loops ---------------------------------------------------------

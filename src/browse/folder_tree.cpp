@@ -1,6 +1,7 @@
 #include "browse/folder_tree.h"
 
 #include "browse/folder_tree_walk.h"
+#include "browse/natural_order.h"
 #include "platform/path.h"
 
 namespace kavrin {
@@ -52,8 +53,8 @@ bool FolderTree::hasVisibleSubfolder(TextView folder, FolderNode& node) {
   return found;
 }
 
-// The subfolders are gathered first and probed afterwards, so that no two
-// folders are open at once.
+// The subfolders are gathered first, put in name order and probed
+// afterwards, so that no two folders are open at once.
 FolderNode* FolderTree::rebuildChildren(TextView folder, FolderNode& node, std::optional<TextView> wanted) {
   removeChildren(node);
   NodeList children;
@@ -61,15 +62,24 @@ FolderNode* FolderTree::rebuildChildren(TextView folder, FolderNode& node, std::
   fs_.forEachEntry(folder, [&](const DirEntry& entry) {
     if (isVisibleFolder(entry, mask)) children.push_back(makeNode(entry.name, false));
   });
-  FolderNode* match = nullptr;
-  for (const auto& child : children) {
-    if (!match && wanted && samePath(child->text_, *wanted))
-      match = child.get();
-    else
-      hasVisibleSubfolder(joinPath(folder, child->text_), *child);
-  }
+  FolderNode* match = wanted ? passThrough(folder, children, *wanted) : nullptr;
+  sortByName(children, [](const std::unique_ptr<FolderNode>& child) { return TextView(child->text_); });
+  for (const auto& child : children)
+    if (child.get() != match) hasVisibleSubfolder(joinPath(folder, child->text_), *child);
   insertChildren(node, std::move(children));
   return match;
+}
+
+// A folder the user may pass through but not read (a home folder on a shared
+// machine) lists no children, yet a path through it leads on: the folder the
+// walk wants is shown below it all the same, alone when nothing else could be
+// read.
+FolderNode* FolderTree::passThrough(TextView folder, NodeList& children, TextView wanted) const {
+  for (const auto& child : children)
+    if (samePath(child->text_, wanted)) return child.get();
+  if (!fs_.isFolder(joinPath(folder, wanted))) return nullptr;
+  children.push_back(makeNode(Text(wanted), false));
+  return children.back().get();
 }
 
 void FolderTree::openFolder(TextView folder, FolderNode& node) {

@@ -6,7 +6,7 @@
 // Opening a node makes its folder the current one (CurrentPath), selects the
 // node and hands the folder to the owner's listing, which fills the source
 // list. Every open reads the node's children afresh, so an opened node never
-// shows stale children.
+// shows stale children; they come in name order (browse/natural_order.h).
 //
 // Window thread only. Views learn of every change through FolderTreeObserver
 // and report the user's expands, collapses and clicks with expandNode,
@@ -82,6 +82,8 @@ class FolderTree {
   void openNode(FolderNode& node);
   // Rebuilds node's children from folder and answers the child named wanted,
   // or null. That child is neither read nor probed: a walk reads it next.
+  // When folder cannot be read but wanted is a folder in it, wanted is its
+  // one child.
   FolderNode* expandToChild(TextView folder, FolderNode& node, TextView wanted);
 
   // Sets CurrentPath to path (less one trailing separator) and, when it is
@@ -119,6 +121,7 @@ class FolderTree {
   bool reportable(const FolderNode& node) const;
   static bool isVisibleFolder(const DirEntry& entry, std::uint32_t folderMask);
   FolderNode* rebuildChildren(TextView folder, FolderNode& node, std::optional<TextView> wanted);
+  FolderNode* passThrough(TextView folder, NodeList& children, TextView wanted) const;
   FolderNode& walk(FolderNode& drive, std::span<const Text> names, Text& folder);
   Text nearestFolder(Text path) const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "browse/natural_order.h"
 #include "platform/path.h"
 
 namespace kavrin {
@@ -15,6 +16,8 @@ std::size_t decimalDigits(std::size_t n) {
 }
 
 bool isDotEntry(const Text& name) { return name == u"." || name == u".."; }
+
+TextView fileNameOf(const SourceEntry& entry) { return entry.FileName; }
 
 }  // namespace
 
@@ -66,12 +69,14 @@ void SourceListing::listFolder(TextView path) {
     }
     if (shown) rows.push_back(SourceEntry{Text(), entry.name, joinPath(folder, entry.name)});
   });
+  sortByName(rows, fileNameOf);
   number(rows, count, readable);
 }
 
-// A folder's entries are read in one go and walked afterwards, so only one
-// folder is open at a time however deep the tree. Folders wait in the same
-// vector as the files, with their full path, until their turn comes.
+// A folder's entries are read in one go, put in name order and walked
+// afterwards, so only one folder is open at a time however deep the tree.
+// Folders wait in the same vector as the files, with their full path, until
+// their turn comes.
 void SourceListing::collectSubtree(TextView folder, std::vector<SourceEntry>& files) const {
   struct Pending {
     SourceEntry entry;
@@ -86,6 +91,7 @@ void SourceListing::collectSubtree(TextView folder, std::vector<SourceEntry>& fi
     }
     pending.push_back({SourceEntry{Text(), entry.name, joinPath(folder, entry.name)}, isFolder(entry)});
   });
+  sortByName(pending, [](const Pending& each) { return fileNameOf(each.entry); });
   for (Pending& each : pending) {
     if (each.folder)
       collectSubtree(each.entry.Path, files);

@@ -1,9 +1,10 @@
 #pragma once
 // Fills the source list from the file system: one folder's files or
-// subfolders, or every file of a subtree, each numbered in the order found.
-// The number width is the digit count of the listing's size, so every
-// number of one listing has the same length and their text order is the
-// order of discovery.
+// subfolders, or every file of a subtree, each folder's entries in name order
+// (browse/natural_order.h, never the file system's own order) and numbered in
+// that order. The number width is the digit count of the listing's size, so
+// every number of one listing has the same length and their text order is
+// the order of the listing.
 //
 // Each folder is read once per listing: the entries that count towards the
 // width and the entries that are shown come from the same read, so they
@@ -59,12 +60,13 @@ class SourceListing {
   // The folder the last listFolder listed, which setType lists again.
   const Text& currentFolder() const { return currentFolder_; }
 
-  // Makes folder the current one and lists it, in the file system's order.
+  // Makes folder the current one and lists it, in name order.
   // A folder that cannot be read leaves the list empty.
   void listFolder(TextView folder);
   // Every visible file of the current folder and of the visible folders
-  // below it, depth first: a folder's files come where the folder was met,
-  // before the rest of its parent's entries. Links to folders are not
+  // below it, depth first with each folder's entries in name order: a
+  // folder's files come where the folder is met, before the rest of its
+  // parent's entries. Links to folders are not
   // followed (a link back up would never end).
   void listSubtreeFiles();
 

@@ -55,18 +55,26 @@ char16_t* writeLetters(char16_t* end, RunningIndex& index) {
 
 // The index text of one row, written into the kIndexRoom characters at
 // buffer; only padding wider than that goes through wide (and the answer then
-// refers to it).
+// refers to it). A negative number keeps its sign in front: the zeros go
+// between the sign and the digits, and the width counts the sign, as
+// printf's "%0*d" does, so every text of a pass still has the same length.
 TextView writeIndexText(char16_t* buffer, RunningIndex& index, int width, IndexMode mode, Text& wide) {
   char16_t* const end = buffer + kIndexRoom;
   char16_t* first = mode.numbers ? writeDecimal(end, index) : writeLetters(end, index);
   const std::ptrdiff_t padding = mode.automaticDigit ? width - (end - first) : 0;
+  if (padding <= 0) return TextView(first, static_cast<std::size_t>(end - first));
   const char16_t padChar = mode.numbers ? u'0' : u'A';
+  const bool sign = *first == u'-';
+  char16_t* const digits = sign ? first + 1 : first;
   if (padding > first - buffer) {
-    wide.assign(static_cast<std::size_t>(padding), padChar);
-    wide.append(first, static_cast<std::size_t>(end - first));
+    wide.assign(sign ? 1 : 0, u'-');
+    wide.append(static_cast<std::size_t>(padding), padChar);
+    wide.append(digits, static_cast<std::size_t>(end - digits));
     return wide;
   }
+  first = digits;
   for (std::ptrdiff_t n = 0; n < padding; ++n) *--first = padChar;
+  if (sign) *--first = u'-';
   return TextView(first, static_cast<std::size_t>(end - first));
 }
 

@@ -2,14 +2,30 @@
 
 #include <algorithm>
 
-#include "naming/unicode_lower.h"
+#include "platform/unicode_case.h"
 
 namespace kavrin {
 namespace {
 
-// "Raise" and "letter" mean the 52 ASCII letters only: an accented or other
-// letter is never raised and counts as a word separator.
-void raise(char16_t& c) { c = asciiUpper(c); }
+// Letters are those of every script. A character is a code point with the
+// combining marks after it, so a decomposed "e" and accent is one character,
+// as its composed form is, and the accent does not end the word.
+
+// Raises the code point at text[at] to the capital a word begins with.
+void raise(Text& text, std::size_t at) {
+  std::size_t length = 1;
+  const char32_t c = codePointAt(text, at, length);
+  const char32_t raised = titleCase(c);
+  if (raised != c) putCodePoint(text, at, raised);
+}
+
+// Whether nothing but combining marks follows from text[from] on.
+bool onlyMarksFrom(TextView text, std::size_t from) {
+  std::size_t length = 1;
+  for (std::size_t at = from; at < text.size(); at += length)
+    if (!isMark(codePointAt(text, at, length))) return false;
+  return true;
+}
 
 void replaceAll(const FixNameRules& rules, Text& name) {
   if (rules.replaceWhat.empty() || name.find(rules.replaceWhat) == Text::npos) return;
@@ -29,18 +45,27 @@ void cutEnd(Text& name, std::int32_t count) {
 
 // Raises the first letter of the name, unless it is also its last character.
 void raiseFirstLetter(Text& name) {
-  const auto letter = std::find_if(name.begin(), name.end(), isAsciiLetter);
-  if (letter != name.end() && letter + 1 != name.end()) raise(*letter);
+  std::size_t length = 1;
+  for (std::size_t at = 0; at < name.size(); at += length) {
+    if (!isLetter(codePointAt(name, at, length))) continue;
+    if (!onlyMarksFrom(name, at + length)) raise(name, at);
+    return;
+  }
 }
 
 // Raises the first character when it is a letter, then every letter that
 // follows a non-letter, except the last character (a trailing one-letter word
 // stays small).
 void raiseWordStarts(Text& name) {
-  if (name.empty()) return;
-  if (isAsciiLetter(name[0])) raise(name[0]);
-  for (std::size_t i = 1; i + 1 < name.size(); ++i)
-    if (isAsciiLetter(name[i]) && !isAsciiLetter(name[i - 1])) raise(name[i]);
+  bool inWord = false;
+  std::size_t length = 1;
+  for (std::size_t at = 0; at < name.size(); at += length) {
+    const char32_t c = codePointAt(name, at, length);
+    if (isMark(c) && at > 0) continue;  // part of the character before
+    const bool letter = isLetter(c);
+    if (letter && !inWord && (at == 0 || !onlyMarksFrom(name, at + length))) raise(name, at);
+    inWord = letter;
+  }
 }
 
 void fixCase(std::int32_t caseFix, Text& name) {

@@ -17,13 +17,16 @@ int decimalDigits(std::size_t n) {
   return digits;
 }
 
-// The disk test of one row; answers its Result and whether it failed.
+// The disk test of one row; answers its Result and whether it failed. A
+// folder's new name is taken by anything at all, not only by a folder: a file
+// (or a link, or a pipe) there makes the rename fail just the same, and is
+// reported with the text that names what is in the way.
 TextView testRow(const FileSystem& fs, const TestPassPlan& plan, const IndexItem& row, const Text& target,
                  bool& failed) {
   const bool files = plan.settings->files();
   const TextView okText = plan.destinationOk ? kResultOk : kResultDestinationMissing;
   failed = true;
-  if (files ? fs.exists(target) : fs.isFolder(target)) return files ? kResultFileExists : kResultFolderExists;
+  if (fs.exists(target)) return files || !fs.isFolder(target) ? kResultFileExists : kResultFolderExists;
   if (files ? fs.exists(row.SourcePath) : fs.isFolder(row.SourcePath)) {
     failed = false;
     return okText;

@@ -1,12 +1,16 @@
 #include "browse/folder_tree.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -290,6 +294,22 @@ TEST_F(FolderTreeTest, NavigationReadsEachFolderOnTheWayOnceExpandsItAndSelectsT
   }
 }
 
+// The children as they stand, not sorted by the test.
+std::vector<std::string> childrenInOrder(const FolderNode& parent) {
+  std::vector<std::string> names;
+  for (std::size_t row = 0; row < parent.childCount(); ++row) names.push_back(toUtf8(parent.child(row).text()));
+  return names;
+}
+
+TEST_F(FolderTreeTest, ChildrenComeInNameOrderWhenOpenedAndOnAWalk) {
+  make({"b10/", "B2/", "a/x/", "_u/", "Dir 3/", "dir 20/", "file1", "c/"});
+  const std::vector<std::string> expected = {"_u", "a", "B2", "b10", "c", "Dir 3", "dir 20"};
+  tree.expandNode(drive());
+  EXPECT_EQ(childrenInOrder(drive()), expected);
+  tree.navigateTo(at("a/x"));
+  EXPECT_EQ(childrenInOrder(drive()), expected);
+}
+
 TEST_F(FolderTreeTest, ATrailingSeparatorIsIgnoredAndADriveRootOpensTheDriveNode) {
   make({"a/b/x/"});
   struct Case {
@@ -362,6 +382,71 @@ TEST_F(FolderTreeTest, AFolderGoneDuringTheWalkStopsItAtTheDeepestNodeFound) {
   EXPECT_EQ(children(node("a")), std::vector<std::string>{"keep"});
   EXPECT_TRUE(drive().expanded());
   EXPECT_FALSE(node("a").expanded());
+}
+
+// Runs body in a child process that may pass through a folder of mode
+// 0711 but not read it: as the user nobody when the tests run as root (whom
+// no mode keeps out), else as the user itself. Answers what body wrote, or
+// nothing when the child could not drop its rights.
+std::optional<std::string> runUnprivileged(const std::function<std::string()>& body) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+      ::_exit(2);
+    // Whatever happens, the child ends here: it must not go on with the
+    // rest of the tests.
+    std::string report;
+    try {
+      report = body();
+    } catch (const std::exception& error) {
+      report = error.what();
+    } catch (...) {
+      report = "an exception";
+    }
+    const bool written = ::write(pipeEnds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    ::_exit(written ? 0 : 3);
+  }
+  ::close(pipeEnds[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, got);
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return report;
+}
+
+// A home folder on a shared machine: others may pass through it to a folder
+// they are given, but not list it. "Go" there reaches that folder; the tree
+// shows the home with only the child on the way.
+TEST_F(FolderTreeTest, AWalkPassesThroughAFolderItMayNotRead) {
+  make({"home/user/photos/2024/", "home/user/photos/a.jpg", "home/other/"});
+  const bool root = ::geteuid() == 0;
+  // Root's own folder lets the user nobody in; the owner of a 0711 folder
+  // could still read it, so a test that runs as that owner takes its read
+  // right away as well.
+  ASSERT_EQ(::chmod(dir.native().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(dir.native("home").c_str(), root ? 0711 : 0311), 0);
+  const std::optional<std::string> report = runUnprivileged([&] {
+    if (fs.isFolder(at("home")) && !fs.list(at("home")).empty()) return std::string("home can be read");
+    tree.navigateTo(at("home/user/photos"));
+    std::string out = toUtf8(tree.CurrentPath) + "|" + toUtf8(selectedPath()) + "|";
+    for (const Text& folder : listed) out += toUtf8(folder) + ",";
+    out += "|";
+    for (const std::string& name : childrenInOrder(node("home"))) out += name + ",";
+    out += "|";
+    for (const std::string& name : children(node("home/user/photos"))) out += name + ",";
+    return out;
+  });
+  ASSERT_TRUE(report) << "the child could not drop its rights";
+  if (*report == "home can be read") GTEST_SKIP() << "this user reads a folder of mode 0711 or 0311";
+  const std::string target = toUtf8(at("home/user/photos"));
+  EXPECT_EQ(*report, target + "|" + target + "|" + target + ",|user,|2024,");
 }
 
 TEST_F(FolderTreeTest, ReopeningAnAncestorUnselectsTheNodesItRemovesFirst) {

@@ -22,21 +22,22 @@ namespace {
 using testing::TempFolder;
 using testing::writeFile;
 
-// The real file services, counting the reads per folder. With sorted set,
-// each folder's entries are handed out in name order, so that a test can
-// say in which order the listing meets them.
+// The real file services, counting the reads per folder. With backwards
+// set, each folder's entries are handed out in descending byte order, so
+// that a test shows the listing putting them in order itself, whatever
+// order the file system has.
 class ReadCountingFileSystem : public PosixFileSystem {
  public:
   void forEachEntry(TextView folder, const std::function<void(const DirEntry&)>& visit) const override {
     ++reads[toUtf8(folder)];
-    if (!sorted) return PosixFileSystem::forEachEntry(folder, visit);
+    if (!backwards) return PosixFileSystem::forEachEntry(folder, visit);
     std::vector<DirEntry> entries;
     PosixFileSystem::forEachEntry(folder, [&](const DirEntry& entry) { entries.push_back(entry); });
-    std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.name > b.name; });
     for (const DirEntry& entry : entries) visit(entry);
   }
 
-  bool sorted = false;
+  bool backwards = false;
   mutable std::map<std::string, int> reads;
 };
 
@@ -63,11 +64,17 @@ struct WidthCase {
   std::string last;
 };
 
-TEST_F(SourceListingTest, NumbersEveryRowToTheWidthOfTheCountInFileSystemOrder) {
+// On the disk's own order (hash order on ext4) the numbers would follow no
+// order a user could see.
+TEST_F(SourceListingTest, NumbersEveryRowToTheWidthOfTheCountInNameOrder) {
   for (const WidthCase& c : {WidthCase{9, "1", "9"}, WidthCase{10, "01", "10"}, WidthCase{100, "001", "100"}}) {
     SCOPED_TRACE(c.files);
     const TempFolder folder;
-    for (int i = 0; i < c.files; ++i) writeFile(folder.native("f" + std::to_string(i) + ".txt"), "");
+    std::vector<std::string> expected;
+    for (int i = 0; i < c.files; ++i) {
+      expected.push_back("f" + std::to_string(i) + ".txt");
+      writeFile(folder.native(expected.back()), "");
+    }
     fs.reads.clear();
     listing.listFolder(folder.path());
 
@@ -77,16 +84,35 @@ TEST_F(SourceListingTest, NumbersEveryRowToTheWidthOfTheCountInFileSystemOrder) 
     EXPECT_EQ(indexes.back(), c.last);
     EXPECT_TRUE(std::is_sorted(indexes.begin(), indexes.end()));
     EXPECT_EQ(fs.reads[folder.native()], 1);
-    std::vector<std::string> found;
-    for (const DirEntry& entry : PosixFileSystem().list(folder.path()))
-      if (entry.name != u"." && entry.name != u"..") found.push_back(toUtf8(entry.name));
-    EXPECT_EQ(names(), found);
+    EXPECT_EQ(names(), expected);
     for (const SourceEntry& entry : list.entries()) EXPECT_EQ(entry.Path, joinPath(folder.path(), entry.FileName));
   }
 }
 
+// Letters without regard to case, numbers by their value, in one folder, in
+// each folder of a subtree, and for folders as for files.
+TEST_F(SourceListingTest, EveryListingTakesEachFolderInNameOrder) {
+  fs.backwards = true;
+  for (const char* name : {"IMG_10.jpg", "img_2.jpg", "IMG_1.jpg", "Img_02.jpg"}) writeFile(tmp.native(name), "");
+  makeFolder("dir9");
+  makeFolder("dir10");
+  for (const char* name : {"dir9/z2", "dir9/Z10", "dir10/z1"}) writeFile(tmp.native(name), "");
+  listing.setType(SourceType::Files);
+  listing.listFolder(tmp.path());
+  EXPECT_EQ(names(), (std::vector<std::string>{"IMG_1.jpg", "img_2.jpg", "Img_02.jpg", "IMG_10.jpg"}));
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"1", "2", "3", "4"}));
+
+  listing.listSubtreeFiles();
+  EXPECT_EQ(names(),
+            (std::vector<std::string>{"z2", "Z10", "z1", "IMG_1.jpg", "img_2.jpg", "Img_02.jpg", "IMG_10.jpg"}));
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7"}));
+
+  listing.setType(SourceType::Folders);
+  EXPECT_EQ(names(), (std::vector<std::string>{"dir9", "dir10"}));
+}
+
 TEST_F(SourceListingTest, TypeChoosesFilesOrFoldersAndRelistsTheCurrentFolder) {
-  fs.sorted = true;
+  fs.backwards = true;
   writeFile(tmp.native("a.txt"), "");
   writeFile(tmp.native("b.txt"), "");
   makeFolder("c");
@@ -106,7 +132,7 @@ TEST_F(SourceListingTest, TypeChoosesFilesOrFoldersAndRelistsTheCurrentFolder) {
 }
 
 TEST_F(SourceListingTest, NumbersBeyondTheCountedWidthSortByTheirText) {
-  fs.sorted = true;
+  fs.backwards = true;
   for (int i = 0; i < 9; ++i) writeFile(tmp.native("f" + std::to_string(i)), "");
   makeFolder("g1");
   makeFolder("g2");
@@ -124,7 +150,7 @@ struct VisibilityCase {
 };
 
 TEST_F(SourceListingTest, HiddenAndSystemEntriesOnlyWithTheirBoxOn) {
-  fs.sorted = true;
+  fs.backwards = true;
   writeFile(tmp.native("file"), "");
   writeFile(tmp.native(".file"), "");
   ASSERT_EQ(::mkfifo(tmp.native("pipe").c_str(), 0600), 0);
@@ -162,7 +188,7 @@ TEST_F(SourceListingTest, HiddenAndSystemEntriesOnlyWithTheirBoxOn) {
 
 // root: a1, b/ (b1, c/ (c1, up -> ..), d1), e2, .h/ (h1), link -> b
 TEST_F(SourceListingTest, SubtreeListsEachFolderFilesWhereItIsMetWithoutFollowingLinks) {
-  fs.sorted = true;
+  fs.backwards = true;
   writeFile(tmp.native("a1"), "");
   makeFolder("b");
   writeFile(tmp.native("b/b1"), "");

@@ -51,6 +51,10 @@ TEST(ComposeNewName, ComposesThePassesNames) {
       {"numbers/HundredRows", u"/i", kNumbers, 1, 100, u"", u"", {{0, u"001"}, {98, u"099"}, {99, u"100"}}},
       {"numbers/NineRowsNoPadding", u"/i", kNumbers, 1, 9, u"", u"", {{0, u"1"}, {8, u"9"}}},
       {"numbers/StartZero", u"/i", kNumbers, 0, 10, u"", u"", {{0, u"00"}, {9, u"09"}}},
+      // A negative start (only a project or a stored setting brings one):
+      // the sign stays in front of the padding, which the width counts.
+      {"numbers/NegativeStartKeepsItsSignInFront", u"IMG/i", kNumbers, -5, 100, u"", u"",
+       {{0, u"IMG-05"}, {4, u"IMG-01"}, {5, u"IMG000"}, {99, u"IMG094"}}},
       {"numbers/WidthFromRowsNotLastIndex", u"/i", kNumbers, 95, 10, u"", u"",
        {{0, u"95"}, {4, u"99"}, {5, u"100"}, {9, u"104"}}},
       {"numbers/AutomaticOff", u"/i", kNumbersUnpadded, 1, 100, u"", u"", {{0, u"1"}, {99, u"100"}}},
@@ -92,10 +96,13 @@ TEST(ComposeNewName, PaddedLettersSkipReservedValues) {
 }
 
 TEST(IndexText, WritesAndPadsTheIndex) {
-  struct Case { RunningIndex index; int width; IndexMode mode; const char16_t* text; RunningIndex after; };
+  struct Case { RunningIndex index; int width; IndexMode mode; Text text; RunningIndex after; };
   const Case cases[] = {
       {7, 3, kNumbers, u"007", 7},           {7, 3, kNumbersUnpadded, u"7", 7},
       {1234, 2, kNumbers, u"1234", 1234},    {2147483647, 10, kNumbers, u"2147483647", 2147483647},
+      {-5, 3, kNumbers, u"-05", -5},         {-5, 2, kNumbers, u"-5", -5},
+      {-5, 40, kNumbers, u"-" + Text(38, u'0') + u"5", -5},
+      {-2147483648, 12, kNumbers, u"-02147483648", -2147483648},
       {30, 3, kLetters, u"ABD", 30},         {30, 3, kLettersUnpadded, u"BD", 30},
       {544, 3, kLetters, u"AUY", 545},       {4294967295, 7, kLetters, u"QWWFQYU", 4294967295},
   };

@@ -49,6 +49,25 @@ TEST_F(RenameCycle, PreviewWritesIndexPreviewAndResult) {
   EXPECT_TRUE(has("x.txt"));  // a preview renames nothing
 }
 
+// A folder cannot take a name that anything holds: a file in the way is
+// reported as one, not passed as "OK" for the rename to fail on.
+TEST_F(RenameCycle, FoldersModeReportsEveryKindOfEntryInTheWay) {
+  dlg.settings.Type = 0;
+  for (const char* name : {"a", "b", "c", "d"}) {
+    ::mkdir(folder.native(name).c_str(), 0700);
+    dlg.indexList.insertRow(dlg.indexList.size(), rowFor(name));
+  }
+  writeFile(folder.native("N1"), "a file");
+  ::mkdir(folder.native("N2").c_str(), 0700);
+  ASSERT_EQ(::symlink("nowhere", folder.native("N3").c_str()), 0);  // a dangling link
+  setFormat(u"N/i");
+  command(kPreviewButton);
+  EXPECT_EQ(results(), (std::vector<std::string>{"Error: File already exist!", "Error: Folder already exist!",
+                                                 "Error: File already exist!", "OK"}));
+  ASSERT_EQ(kit.messages.size(), 1u);
+  EXPECT_EQ(kit.messages[0].text, u"Testing find 3 error.\nPlease check the reason from the list under Test column.");
+}
+
 TEST_F(RenameCycle, SwapIsRefusedAndConfirmedRenameRenamesNeither) {
   addFiles({"1", "2"});
   // Row 0 would become "2" and row 1 "1": each target is the other's source.

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QStyle>
+#include <QTextOption>
 #include <QToolTip>
 
 namespace kavrin {
@@ -21,6 +22,13 @@ constexpr int kStemWidth = 16;
 // Where the stem's point sits from the left edge while the body need not
 // move aside to stay on the screen.
 constexpr int kStemOffset = 16;
+
+// A tab in the text moves on to the next stop, every eight average
+// characters, as tabs are laid out in dialog texts (code 7's list of
+// expressions is aligned with them).
+constexpr int kTabStopCharacters = 8;
+// Qt expands tabs only for left-aligned text; otherwise each becomes a space.
+constexpr int kTextFlags = Qt::AlignLeft | Qt::TextWordWrap | Qt::TextExpandTabs;
 
 QIcon standardIcon(const QStyle* style, BalloonIcon icon) {
   switch (icon) {
@@ -72,7 +80,7 @@ void BalloonWidget::layOutContent() {
   }
   if (!text_.isEmpty()) {
     const int top = kPadding + (head.isValid() ? head.height() + kGap : 0);
-    textRect_ = fontMetrics().boundingRect(QRect(0, 0, kMaxTextWidth, 1 << 20), Qt::TextWordWrap, text_);
+    textRect_ = fontMetrics().boundingRect(QRect(0, 0, kMaxTextWidth, 1 << 20), kTextFlags, text_, tabStop());
     textRect_.moveTo(kPadding, top);
   }
   const int contentWidth = std::max(head.width(), textRect_.width());
@@ -80,6 +88,8 @@ void BalloonWidget::layOutContent() {
   body_ = QSize(std::max(contentWidth + 2 * kPadding, kStemOffset + kStemWidth + kRadius),
                 contentBottom + kPadding);
 }
+
+int BalloonWidget::tabStop() const { return kTabStopCharacters * fontMetrics().averageCharWidth(); }
 
 void BalloonWidget::placeAt(QPoint point) {
   const QRect area = availableAreaAt(point, parentWidget());
@@ -142,7 +152,14 @@ void BalloonWidget::paintEvent(QPaintEvent*) {
     painter.drawText(titleRect_.translated(origin), Qt::AlignLeft | Qt::AlignVCenter, title_);
     painter.setFont(font());
   }
-  if (!text_.isEmpty()) painter.drawText(textRect_.translated(origin), Qt::TextWordWrap, text_);
+  if (!text_.isEmpty()) {
+    // The measuring above and this painting must lay the text out alike: the
+    // same flags, the same tab stops.
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WordWrap);
+    option.setTabStopDistance(tabStop());
+    painter.drawText(QRectF(textRect_.translated(origin)), text_, option);
+  }
 }
 
 void BalloonWidget::mousePressEvent(QMouseEvent*) { close(); }

@@ -21,7 +21,8 @@ class BalloonWidget : public QWidget {
   Q_OBJECT
 
  public:
-  // Texts wrap at this width; a line break in them starts a new line.
+  // Texts wrap at this width; a line break in them starts a new line, a tab
+  // moves on to the next tab stop.
   static constexpr int kMaxTextWidth = 400;
 
   BalloonWidget(QWidget* owner, BalloonIcon icon, const QString& title, const QString& text, QPoint point);
@@ -38,6 +39,7 @@ class BalloonWidget : public QWidget {
 
  private:
   void layOutContent();
+  int tabStop() const;
   void placeAt(QPoint point);
   QPainterPath outline() const;
 

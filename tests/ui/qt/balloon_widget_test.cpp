@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QToolTip>
 
 #include "ui/qt/balloon_widget.h"
 
@@ -65,6 +70,44 @@ TEST_F(BalloonWidgetTest, LongTextsWrapAndLineBreaksStartNewLines) {
   EXPECT_LT(wrapped->width(), BalloonWidget::kMaxTextWidth + 60);
   const int lineHeight = twoLines->height() - oneLine->height();
   EXPECT_GT(wrapped->height(), oneLine->height() + 3 * lineHeight);
+}
+
+// The rightmost column of ink in the balloon's body, apart from its outline:
+// rows that the outline crosses from side to side are left out, and so are
+// the rounded corners.
+int rightmostInk(BalloonWidget& balloon) {
+  const QImage image = balloon.grab().toImage();
+  const QColor base = balloon.palette().color(QPalette::ToolTipBase);
+  const auto ink = [&](int x, int y) {
+    const QColor c = image.pixelColor(x, y);
+    return std::abs(c.red() - base.red()) + std::abs(c.green() - base.green()) + std::abs(c.blue() - base.blue()) > 150;
+  };
+  const int first = 4;
+  const int last = image.width() - 12;
+  int rightmost = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    int count = 0;
+    for (int x = first; x <= last; ++x) count += ink(x, y) ? 1 : 0;
+    if (count > (last - first) / 2) continue;
+    for (int x = last; x > rightmost; --x)
+      if (ink(x, y)) rightmost = x;
+  }
+  return rightmost;
+}
+
+// Code 7 lists its expressions after tabs: a tab moves on to the next stop,
+// every eight average characters, in the balloon's size and in its painting.
+TEST_F(BalloonWidgetTest, TabsMoveOnToTheNextStop) {
+  const int stop = 8 * QFontMetrics(QToolTip::font()).averageCharWidth();
+  ASSERT_GT(stop, 0);
+  // Text alone: a title would put ink of its own at the top.
+  auto* tabbed = new BalloonWidget(&owner, BalloonIcon::None, "", "x\t\t\tx", area.center());
+  auto* spaced = new BalloonWidget(&owner, BalloonIcon::None, "", "x   x", area.center());
+  EXPECT_GE(tabbed->width() - spaced->width(), 2 * stop);
+  EXPECT_GE(rightmostInk(*tabbed), 3 * stop);
+  EXPECT_LT(rightmostInk(*spaced), 2 * stop);
+  delete tabbed;
+  delete spaced;
 }
 
 TEST_F(BalloonWidgetTest, AClickClosesAndDeletesIt) {
