@@ -42,7 +42,7 @@ class HeadlessWindowKit : public WindowKit {
   void closeBalloon(BalloonHandle) override {}
   int popupMenu(const std::vector<MenuItem>&, MenuPlace, int) override { return 0; }
   std::optional<Text> chooseFile(const FileDialogSpec&) override { return std::nullopt; }
-  std::optional<Text> chooseFolder(TextView) override { return std::nullopt; }
+  std::optional<Text> chooseFolder(TextView, TextView) override { return std::nullopt; }
   void setAlwaysOnTop(bool) override {}
 
   void callOnWindowThread(const std::function<void()>& work) override {
