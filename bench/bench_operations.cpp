@@ -1,18 +1,31 @@
 // The rename cycle through the main dialog, its worker and the real file
 // system, against plain system-call loops doing the same work on the same
 // files with paths prepared in advance:
-//   rename_100k    the rename in place of 100,000 files (the worker only: the
-//                  test pass the command runs first is not timed);
+//   rename_100k    the rename in place of 100,000 files, with its operation
+//                  record (the worker only: the test pass the command runs
+//                  first is not timed); goal at most 1.2;
 //   testpass_100k  "Preview" over 100,000 rows against two lstat per row;
 //   copy_10k       the rename in destination mode, copying 10,000 files of
-//                  4 KiB, against an exclusive-create copy loop.
+//                  4 KiB, against an exclusive-create copy loop; goal at most
+//                  1.6;
+//   undo_100k      "Undo" of that rename of 100,000 files (every entry's
+//                  identity checked before it moves back), against a loop
+//                  renaming them back; goal at most 1.3;
+//   recover_100k   what the dialog does at start-up before it asks about an
+//                  interrupted rename of 100,000 rows: finding the record,
+//                  reading and checking it, and finding each row's state on
+//                  the disk (probeRecord); half the rows were renamed, the
+//                  outcomes of the last batch of them never reached the
+//                  record. Against an lstat loop over the rows' new names;
+//                  goal at most 2.0.
 //
 // Files are made with plain calls in fresh folders outside the timed region
 // and written back to the disk first, so no writeback of the setup falls
 // into a timed run. Before a timed rename or copy both sides have looked up
 // every source and target once, as the dialog's test pass does just before
 // it launches the worker: the kernel's name cache is in the same state for
-// both. The kit serves the worker from this thread as a window would.
+// both. The kit serves the worker from this thread as a window would. Each
+// session keeps its records in a fresh state folder.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -33,7 +46,11 @@
 
 #include "bench_kit.h"
 #include "bench_ratio.h"
+#include "operations/operation_plans.h"
+#include "operations/record_codec.h"
+#include "operations/record_writer.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_record_store.h"
 #include "ui/control_numbers.h"
 #include "ui/main_dlg.h"
 
@@ -46,6 +63,7 @@ constexpr std::size_t kCopyBytes = 4096;
 constexpr int kRenameTrials = 5;  // each makes 100,000 files afresh
 constexpr int kTestPassTrials = 7;
 constexpr int kCopyTrials = 7;
+constexpr int kRecoverTrials = 7;
 
 std::string scratchRoot;  // every folder below is made in here
 
@@ -187,6 +205,7 @@ std::string targetName(std::int64_t row, std::int64_t count) { return numbered("
 
 struct Session {
   Session(const std::string& folder, const std::vector<std::string>& names) {
+    dlg.records = &records;
     kit.setControlText(kFormatEdit, kFormat);
     kit.setControlText(kStartFromEdit, u"1");
     kit.setControlText(kCurrentPathEdit, fromNative(folder));
@@ -215,6 +234,8 @@ struct Session {
 
   bench::HeadlessWindowKit kit;
   PosixFileSystem fs;
+  Folder state{scratchRoot};  // $XDG_STATE_HOME/Kavrin of this session
+  PosixRecordStore records{fromNative(state.path())};
   CMainDlg dlg{kit, fs};
 };
 
@@ -262,6 +283,87 @@ void BM_CopyKavrin(benchmark::State& state) {
     const Trial trial = session.finish();
     if (!session.renamedAll(n) || fileSize(destination.path() + "/" + targetName(n - 1, n)) != kCopyBytes)
       return std::nullopt;
+    return trial;
+  });
+}
+
+// "Undo" after a whole rename, as the user presses it: the clock runs from
+// the command's return to the worker's end, as for the rename.
+void BM_UndoKavrin(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  leastOf(state, kRenameTrials, "the undo did not bring every file back", [&]() -> std::optional<Trial> {
+    const Folder folder(scratchRoot);
+    const std::vector<std::string> names = makeFiles(folder.path(), n, 0);
+    Session session(folder.path(), names);
+    session.dlg.onCommand(kRenameButton);
+    session.finish();
+    if (!session.renamedAll(n)) return std::nullopt;
+    settle(folder.path());
+    session.dlg.onCommand(kUndoButton);
+    const Trial trial = session.finish();
+    if (session.dlg.indexList.testErrorCount() != 0 || session.dlg.indexList.undoAvailable() ||
+        !exists(folder.path() + "/" + names.back()) || exists(folder.path() + "/" + targetName(n - 1, n)))
+      return std::nullopt;
+    return trial;
+  });
+}
+
+// An interrupted rename: the record of the whole plan, the first half of the
+// rows renamed, the record saying so for all but the last batch of them,
+// and its writer gone without ending it (as a killed process leaves it).
+struct InterruptedRename {
+  InterruptedRename(std::int64_t n, std::int64_t lastBatch) {
+    const std::vector<std::string> names = makeFiles(folder.path(), n, 0);
+    std::vector<RowPaths> rows;
+    for (std::int64_t i = 0; i < n; ++i)
+      rows.push_back({fromNative(folder.path() + "/" + names[static_cast<std::size_t>(i)]),
+                      fromNative(targetName(i, n))});
+    PosixFileSystem fs;
+    OperationRecord plan = planRename(fs, rows, false);
+    RecordWriter writer(store);
+    Text error;
+    if (!writer.begin(plan, error)) throw std::runtime_error("cannot write the record: " + toUtf8(error));
+    const std::int64_t half = n / 2;
+    for (std::int64_t i = 0; i < half; ++i) {
+      const std::string from = toNative(plan.steps[static_cast<std::size_t>(i)].from);
+      const std::string to = toNative(plan.steps[static_cast<std::size_t>(i)].to);
+      if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
+        throw std::runtime_error("cannot rename " + from);
+      if (i < half - lastBatch) writer.noteOutcome(static_cast<std::uint32_t>(i), StepState::Done, FsError::None);
+    }
+    if (!writer.flush()) throw std::runtime_error("cannot write the record");
+    settle(folder.path());
+    for (std::int64_t i = 0; i < n; ++i) newNames.push_back(folder.path() + "/" + targetName(i, n));
+  }
+
+  Folder folder{scratchRoot};
+  Folder records{scratchRoot};
+  PosixRecordStore store{fromNative(records.path())};
+  std::vector<std::string> newNames;
+};
+
+constexpr std::int64_t kUnrecordedBatch = 8192;
+
+void BM_RecoverKavrin(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  const InterruptedRename interrupted(n, kUnrecordedBatch);
+  PosixFileSystem fs;
+  leastOf(state, kRecoverTrials, "the probe did not find every row's state", [&]() -> std::optional<Trial> {
+    std::size_t found = 0;
+    std::size_t done = 0;
+    const Stopwatch watch;
+    for (const RecordName& name : interrupted.store.list()) {
+      if (!name.open || interrupted.store.held(name.id)) continue;
+      const std::optional<std::string> bytes = interrupted.store.read(name.id);
+      if (!bytes) return std::nullopt;
+      ParsedRecord parsed = parseRecord(*bytes);
+      if (!parsed.planWhole || !recordIsSound(parsed.record) || probeRecord(fs, parsed.record) != 0)
+        return std::nullopt;
+      for (const Step& step : parsed.record.steps) done += step.state == StepState::Done ? 1 : 0;
+      ++found;
+    }
+    const Trial trial = watch.stop();
+    if (found != 1 || done != static_cast<std::size_t>(n / 2)) return std::nullopt;
     return trial;
   });
 }
@@ -364,6 +466,38 @@ void BM_CopyBaseline(benchmark::State& state) {
   });
 }
 
+void BM_UndoBaseline(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  leastOf(state, kRenameTrials, "the plain renames back failed", [&]() -> std::optional<Trial> {
+    const Folder folder(scratchRoot);
+    const PlainPaths paths = plainPaths(folder.path(), makeFiles(folder.path(), n, 0), folder.path());
+    std::int64_t failures = existenceChecks(paths);
+    for (std::size_t i = 0; i < paths.sources.size(); ++i)
+      if (::renameat2(AT_FDCWD, paths.sources[i].c_str(), AT_FDCWD, paths.targets[i].c_str(), RENAME_NOREPLACE) != 0)
+        ++failures;
+    settle(folder.path());
+    const Stopwatch watch;
+    for (std::size_t i = paths.sources.size(); i-- > 0;)
+      if (::renameat2(AT_FDCWD, paths.targets[i].c_str(), AT_FDCWD, paths.sources[i].c_str(), RENAME_NOREPLACE) != 0)
+        ++failures;
+    const Trial trial = watch.stop();
+    return failures == 0 ? std::optional(trial) : std::nullopt;
+  });
+}
+
+void BM_RecoverBaseline(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  const InterruptedRename interrupted(n, kUnrecordedBatch);
+  leastOf(state, kRecoverTrials, "the lstat loop found other entries", [&]() -> std::optional<Trial> {
+    std::int64_t there = 0;
+    struct stat st {};
+    const Stopwatch watch;
+    for (const std::string& path : interrupted.newNames) there += ::lstat(path.c_str(), &st) == 0 ? 1 : 0;
+    const Trial trial = watch.stop();
+    return there == n / 2 ? std::optional(trial) : std::nullopt;
+  });
+}
+
 // One iteration each: the case repeats its runs itself (leastOf).
 void registerCases() {
   const auto add = [](const char* name, void (*function)(benchmark::State&), std::int64_t rows) {
@@ -376,6 +510,10 @@ void registerCases() {
   add("BM_TestPassBaseline", BM_TestPassBaseline, kRenameRows);
   add("BM_CopyKavrin", BM_CopyKavrin, kCopyRows);
   add("BM_CopyBaseline", BM_CopyBaseline, kCopyRows);
+  add("BM_UndoKavrin", BM_UndoKavrin, kRenameRows);
+  add("BM_UndoBaseline", BM_UndoBaseline, kRenameRows);
+  add("BM_RecoverKavrin", BM_RecoverKavrin, kRenameRows);
+  add("BM_RecoverBaseline", BM_RecoverBaseline, kRenameRows);
 }
 
 std::string caseName(const char* function, std::int64_t rows) {
@@ -399,11 +537,14 @@ int main(int argc, char** argv) {
       {"rename_100k", caseName("BM_RenameKavrin", kRenameRows), caseName("BM_RenameBaseline", kRenameRows)},
       {"testpass_100k", caseName("BM_TestPassKavrin", kRenameRows), caseName("BM_TestPassBaseline", kRenameRows)},
       {"copy_10k", caseName("BM_CopyKavrin", kCopyRows), caseName("BM_CopyBaseline", kCopyRows)},
+      {"undo_100k", caseName("BM_UndoKavrin", kRenameRows), caseName("BM_UndoBaseline", kRenameRows)},
+      {"recover_100k", caseName("BM_RecoverKavrin", kRenameRows), caseName("BM_RecoverBaseline", kRenameRows)},
   };
   const std::vector<std::string> details = {
       "file system: " + bench::fileSystemName(scratchRoot.c_str()) + " (" + scratchRoot + ")",
       "rows: rename " + std::to_string(kRenameRows) + ", test pass " + std::to_string(kRenameRows) + ", copy " +
           std::to_string(kCopyRows) + " files of " + std::to_string(kCopyBytes) + " bytes",
+      "goals: rename_100k at most 1.2, copy_10k at most 1.6, undo_100k at most 1.3, recover_100k at most 2.0",
   };
   const int status = bench::runAndPrintRatios(argc, argv, ratios, details);
   removeTree(scratchRoot);

@@ -183,6 +183,16 @@ bool probeStep(FileSystem& fs, const OperationRecord& record, Step& step) {
     case StepKind::MakeFolder: {
       const FileIdentity now = identityOf(fs, below(step.to));
       if (step.made.exists() && sameEntry(now, step.made)) return resolve(step, StepState::Done), true;
+      // A folder stands where the plan saw none (a pending step means nothing
+      // stood there, or it lies inside a folder this copy makes): the copy
+      // made it and was stopped before its record said so, since a folder is
+      // made before it can be recorded. It is taken as the copy's, so that a
+      // reverse takes it away; a folder is removed only when empty, so
+      // whatever another program may have put in it stays.
+      if (!step.made.exists() && now.kind == EntryKind::Folder) {
+        step.made = now;
+        return resolve(step, StepState::Done), true;
+      }
       step.made = {};
       return true;
     }

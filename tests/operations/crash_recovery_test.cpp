@@ -1,0 +1,296 @@
+// Crash tests: a rename, a copy of files, a copy of folder trees, or the undo
+// of one, run by a child process (the core without a window) and killed with
+// SIGKILL at a random point; then the recovery the dialog offers when it
+// starts, answered with "finish" or with "reverse". Afterwards every file is
+// whole under exactly one name, in the state chosen, and no temporary and no
+// open record is left.
+//
+// After a finish, the Undo of the restarted dialog takes everything back.
+//
+// The kill comes when a random number of names in the work folder have
+// changed (appeared or gone), polled. KAVRIN_CRASH_FILES (default 1000) and
+// KAVRIN_CRASH_KILLS (per case, default 2: one finish, one reverse) set the
+// size; the seed is printed, and KAVRIN_CRASH_SEED gives the same kill
+// points again.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <ostream>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+#include "fakes/scripted_window_kit.h"
+#include "operations/crash_scenario.h"
+#include "operations/tree_snapshot.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_record_store.h"
+#include "ui/control_numbers.h"
+#include "ui/main_dlg.h"
+
+extern char** environ;
+
+namespace kavrin::testing {
+namespace {
+
+using crash::Scenario;
+
+struct CrashCase {
+  const char* name;
+  Scenario scenario;
+  bool killUndo;  // the operation runs whole; its undo is killed
+};
+
+// The case's name in test listings, instead of its bytes.
+void PrintTo(const CrashCase& c, std::ostream* out) { *out << c.name; }
+
+constexpr CrashCase kCrashCases[] = {
+    {"Rename", Scenario::Rename, false},
+    {"CopyFiles", Scenario::CopyFiles, false},
+    {"CopyTrees", Scenario::CopyTrees, false},
+    {"UndoRename", Scenario::Rename, true},
+    {"UndoCopyTrees", Scenario::CopyTrees, true},
+};
+
+std::uint64_t envNumber(const char* name, std::uint64_t fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
+}
+
+std::uint64_t runSeed() {
+  static const std::uint64_t seed = envNumber("KAVRIN_CRASH_SEED", std::random_device()());
+  return seed;
+}
+
+// ---- the files -------------------------------------------------------------
+
+void makeFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0755) != 0) throw std::runtime_error("cannot make " + path);
+}
+
+// The sources, and the user's own entries the operation must leave alone:
+// a file beside the sources, a file in the destination, and for trees a
+// folder at the first row's target (the copy merges into it) with files.
+void makeScenario(const std::string& work, Scenario scenario, std::size_t files) {
+  const std::string in = work + "/" + crash::kSources;
+  const std::string dest = work + "/" + crash::kDestination;
+  makeFolder(in);
+  makeFolder(dest);
+  writeFile(in + "/unrelated.txt", "not in the list");
+  writeFile(dest + "/mine.txt", "the user's own");
+  std::size_t serial = 0;
+  for (const crash::ScenarioRow& row : crash::scenarioRows(scenario, files)) {
+    const std::string source = work + "/" + row.source;
+    if (scenario != Scenario::CopyTrees) {
+      writeFile(source, crash::fileContents(serial++));
+      continue;
+    }
+    makeFolder(source);
+    for (const char* folder : crash::kTreeFolders) makeFolder(source + "/" + folder);
+    for (const crash::TreePart& part : crash::kTreeParts)
+      for (int k = 0; k < part.files; ++k)
+        writeFile(source + "/" + part.folder + crash::numbered(part.prefix, k, ".dat"), crash::fileContents(serial++));
+  }
+  if (scenario == Scenario::CopyTrees) {
+    const std::string merged = dest + "/" + crash::scenarioRows(scenario, files).front().preview;
+    makeFolder(merged);
+    makeFolder(merged + "/sub");
+    writeFile(merged + "/mine.txt", "kept through the merge");
+    writeFile(merged + "/sub/own.txt", "kept too");
+  }
+}
+
+// The work folder once every row is done: renamed in place, or copied into
+// the destination (a folder that stood there already is merged into).
+TreeSnapshot afterRows(const TreeSnapshot& before, Scenario scenario, std::size_t files) {
+  TreeSnapshot after = before;
+  for (const crash::ScenarioRow& row : crash::scenarioRows(scenario, files)) {
+    if (scenario == Scenario::Rename) {
+      auto node = after.extract(row.source);
+      node.key() = std::string(crash::kSources) + "/" + row.preview;
+      after.insert(std::move(node));
+      continue;
+    }
+    const std::string target = std::string(crash::kDestination) + "/" + row.preview;
+    after.emplace(target, before.at(row.source));
+    const std::string inside = row.source + "/";
+    for (auto it = before.lower_bound(inside); it != before.end() && it->first.starts_with(inside); ++it)
+      after.emplace(target + it->first.substr(row.source.size()), it->second);
+  }
+  return after;
+}
+
+// ---- the child ---------------------------------------------------------------
+
+pid_t spawnChild(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::string program = KAVRIN_CRASH_CHILD;
+  argv.push_back(program.data());
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    throw std::runtime_error("cannot start " + program);
+  return pid;
+}
+
+int exitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+int runChild(const std::vector<std::string>& args) {
+  const pid_t pid = spawnChild(args);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return exitCode(status);
+}
+
+struct Kill {
+  bool killed = false;  // false: the child ended by itself first
+  std::size_t seen = 0;  // names changed when the kill came
+};
+
+// Kills the child once at least `threshold` names of the work folder have
+// changed since start.
+Kill killWhen(pid_t pid, const std::string& work, const std::set<std::string>& start, std::size_t threshold) {
+  for (;;) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return {false, namesApart(namesOf(work), start)};
+    const std::size_t seen = threshold == 0 ? 0 : namesApart(namesOf(work), start);
+    if (seen >= threshold) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return {WIFSIGNALED(status), seen};
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
+// ---- the recovery ------------------------------------------------------------
+
+struct Recovery {
+  bool asked = false;  // the dialog found an interrupted operation and asked what to do
+  std::vector<RecordedMessage> messages;
+  bool allSealed = true;
+};
+
+// What the dialog does when it starts, answered finish (Yes) or reverse (No).
+Recovery recover(const TempFolder& state, bool finish) {
+  ScriptedWindowKit kit;
+  PosixFileSystem fs;
+  PosixRecordStore records(state.path());
+  CMainDlg dlg(kit, fs);
+  dlg.records = &records;
+  kit.answerNext(finish ? MessageAnswer::Yes : MessageAnswer::No);
+  dlg.restoreOperations();
+  kit.serveUntil([&] { return !dlg.operationRunning(); });
+  Recovery recovery;
+  recovery.messages = kit.messages;
+  for (const RecordedMessage& message : kit.messages)
+    if (message.buttons == MessageButtons::YesNoCancel) recovery.asked = true;
+  for (const RecordName& name : records.list()) recovery.allSealed = recovery.allSealed && !name.open;
+  return recovery;
+}
+
+// The dialog started again after a finish: its Undo takes back the whole
+// operation, the rows done before the kill and those the finish did.
+// Answers the messages it showed, or nothing when no undo was offered.
+std::optional<std::vector<RecordedMessage>> undoAfterRestart(const TempFolder& state) {
+  ScriptedWindowKit kit;
+  PosixFileSystem fs;
+  PosixRecordStore records(state.path());
+  CMainDlg dlg(kit, fs);
+  dlg.records = &records;
+  dlg.restoreOperations();
+  if (!dlg.indexList.undoAvailable()) return std::nullopt;
+  dlg.onCommand(kUndoButton);
+  kit.serveUntil([&] { return !dlg.operationRunning(); });
+  return kit.messages;
+}
+
+std::string allTexts(const std::vector<RecordedMessage>& messages) {
+  std::string text;
+  for (const RecordedMessage& message : messages) text += "[" + toUtf8(message.text) + "]\n";
+  return text;
+}
+
+// ---- the cases ---------------------------------------------------------------
+
+class CrashRecovery : public ::testing::TestWithParam<CrashCase> {};
+
+TEST_P(CrashRecovery, EveryFileEndsWholeInTheStateChosen) {
+  const CrashCase& c = GetParam();
+  const std::size_t files = envNumber("KAVRIN_CRASH_FILES", 1000);
+  const std::size_t kills = envNumber("KAVRIN_CRASH_KILLS", 2);
+  const std::uint64_t seed = runSeed();
+  std::uint32_t caseTag = 0;  // each case its own kill points from the one seed
+  for (const char* p = c.name; *p; ++p) caseTag = caseTag * 31 + static_cast<unsigned char>(*p);
+  std::seed_seq seeds{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32), caseTag};
+  std::mt19937_64 random(seeds);
+  std::printf("crash %s: KAVRIN_CRASH_SEED=%llu, %zu files, %zu kills\n", c.name,
+              static_cast<unsigned long long>(seed), files, kills);
+  const std::string scenario = crash::nameOf(c.scenario);
+
+  for (std::size_t trial = 0; trial < kills; ++trial) {
+    const bool finish = trial % 2 == 0;
+    SCOPED_TRACE("KAVRIN_CRASH_SEED=" + std::to_string(seed) + " trial " + std::to_string(trial) +
+                 (finish ? " (finish)" : " (reverse)"));
+    const TempFolder work;
+    const TempFolder state;  // the records, as $XDG_STATE_HOME/Kavrin would hold them
+    makeScenario(work.native(), c.scenario, files);
+    TreeSnapshot start = snapshotOf(work.native());
+    TreeSnapshot target = afterRows(start, c.scenario, files);
+    std::vector<std::string> args = {scenario, "run", work.native(), state.native(), std::to_string(files)};
+    if (c.killUndo) {
+      ASSERT_EQ(runChild(args), 0) << "the operation to undo did not run whole";
+      ASSERT_EQ(differences(snapshotOf(work.native()), target), "");
+      args[1] = "undo";
+      std::swap(start, target);
+    }
+    const std::set<std::string> startNames = namesOf(start);
+    const std::size_t total = namesApart(startNames, namesOf(target));
+    const std::size_t threshold = std::uniform_int_distribution<std::size_t>(0, total - 1)(random);
+
+    const Kill kill = killWhen(spawnChild(args), work.native(), startNames, threshold);
+    const Recovery recovery = recover(state, finish);
+    const TreeSnapshot now = snapshotOf(work.native());
+    std::printf("  trial %zu: %s at %zu of %zu changed names; %s\n", trial, kill.killed ? "killed" : "ended", kill.seen,
+                total,
+                recovery.asked ? (finish ? "recovered: finish" : "recovered: reverse") : "nothing to recover");
+
+    EXPECT_TRUE(recovery.allSealed) << "an interrupted record was left open";
+    if (recovery.asked) {
+      EXPECT_EQ(recovery.messages.size(), 1u) << "the recovery left rows undone:\n" << allTexts(recovery.messages);
+      EXPECT_EQ(differences(now, finish ? target : start), "");
+      if (finish && !c.killUndo) {
+        const auto undone = undoAfterRestart(state);
+        ASSERT_TRUE(undone.has_value()) << "no undo offered for the finished operation";
+        EXPECT_EQ(undone->size(), 0u) << allTexts(*undone);
+        EXPECT_EQ(differences(snapshotOf(work.native()), start), "") << "after the undo of the finished operation";
+      }
+    } else if (!kill.killed) {
+      EXPECT_EQ(differences(now, target), "");
+    } else {
+      // Killed before its record was whole (nothing done yet), or after it
+      // ended: either way wholly in one state.
+      EXPECT_TRUE(differences(now, start).empty() || differences(now, target).empty())
+          << "against the state before:\n"
+          << differences(now, start) << "against the state after:\n"
+          << differences(now, target) << allTexts(recovery.messages);
+    }
+  }
+}
+
+std::string caseName(const ::testing::TestParamInfo<CrashCase>& param) { return param.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Kill, CrashRecovery, ::testing::ValuesIn(kCrashCases), caseName);
+
+}  // namespace
+}  // namespace kavrin::testing
