@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/posix/posix_fd.h"
 #include "platform/posix/posix_native.h"
 
 namespace kavrin {
@@ -62,16 +63,6 @@ int createTemporary(const std::string& folder, std::string& name) {
   return -1;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // The permission bits of a regular file at the path, to hand on to its
 // replacement.
 std::optional<mode_t> existingMode(const std::string& path) {
@@ -102,7 +93,7 @@ class PosixStream : public AtomicFile::Stream {
 
   bool append(std::string_view bytes) override {
     if (fd_ < 0 || failed_) return false;
-    failed_ = !writeAll(fd_, bytes);
+    failed_ = !posix::writeAll(fd_, bytes);
     return !failed_;
   }
 

@@ -1,8 +1,11 @@
 #pragma once
-// An owned file descriptor, closed when it goes.
+// An owned file descriptor, closed when it goes, and writing a whole buffer
+// to a descriptor.
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <string_view>
 #include <utility>
 
 namespace kavrin::posix {
@@ -31,5 +34,17 @@ class FileDescriptor {
  private:
   int fd_;
 };
+
+// Writes every byte, going on after a signal or a short write; false on the
+// first failure.
+inline bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
 
 }  // namespace kavrin::posix

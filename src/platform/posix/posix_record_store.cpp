@@ -71,16 +71,6 @@ bool syncFolder(const std::string& folder) {
   return fd.valid() && ::fsync(fd.get()) == 0;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 bool lockNow(int fd) {
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
@@ -119,7 +109,7 @@ class PosixRecordFile : public RecordFile {
   PosixRecordFile(FileDescriptor fd, std::string folder, RecordPaths paths, bool isOpen)
       : fd_(std::move(fd)), folder_(std::move(folder)), paths_(std::move(paths)), open_(isOpen) {}
 
-  bool append(std::string_view bytes) override { return fd_.valid() && writeAll(fd_.get(), bytes); }
+  bool append(std::string_view bytes) override { return fd_.valid() && posix::writeAll(fd_.get(), bytes); }
   bool sync() override { return fd_.valid() && ::fdatasync(fd_.get()) == 0; }
 
   // Data first, then the name: a sealed name never stands for a record
