@@ -1,6 +1,7 @@
 #include "operations/operation_plans.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "operations/step_runner.h"
@@ -20,12 +21,6 @@ Step failedStep(StepKind kind, std::uint32_t row, Text from, Text to, FsError er
   step.state = StepState::Failed;
   step.error = error;
   return step;
-}
-
-// The random part of the record id tags its temporaries.
-Text temporaryTag(const OperationRecord& record) {
-  const std::size_t dash = record.id.rfind(u'-');
-  return dash == Text::npos ? Text(u"0") : record.id.substr(dash + 1);
 }
 
 class CopyPlanner {
@@ -207,6 +202,79 @@ bool probeStep(FileSystem& fs, const OperationRecord& record, Step& step) {
   return false;
 }
 
+// An entry renamed more than once by one record (through a temporary name,
+// to break a cycle): when it stands at neither end of one hop, the disk may
+// show it further on, at the end of a later hop that starts where this one
+// ends (this hop was done), or still further back, at the start of an
+// earlier hop that ends where this one starts (this hop is still to come).
+class MoveHops {
+ public:
+  explicit MoveHops(const OperationRecord& record) : record_(record) {}
+
+  bool notYet(FileSystem& fs, std::size_t i) {
+    if (!indexed_) index();
+    const Step& hop = record_.steps[i];
+    for (std::size_t guard = 0; guard < record_.steps.size(); ++guard) {
+      const std::size_t before = previousHop(i);
+      if (before == kNoHop) return false;
+      const Step& back = record_.steps[before];
+      if (!sameEntry(back.expected, hop.expected)) return false;
+      if (sameEntry(identityOf(fs, back.from), hop.expected)) return true;
+      i = before;
+    }
+    return false;
+  }
+
+  bool wentOn(FileSystem& fs, std::size_t i) {
+    if (!indexed_) index();
+    const Step& hop = record_.steps[i];
+    for (std::size_t guard = 0; guard < record_.steps.size(); ++guard) {
+      const std::size_t next = nextHop(i);
+      if (next == kNoHop) return false;
+      const Step& on = record_.steps[next];
+      if (!sameEntry(on.expected, hop.expected)) return false;
+      if (on.state == StepState::Done || sameEntry(identityOf(fs, on.to), hop.expected)) return true;
+      i = next;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr std::size_t kNoHop = static_cast<std::size_t>(-1);
+
+  void index() {
+    indexed_ = true;
+    for (std::size_t i = 0; i < record_.steps.size(); ++i) {
+      if (record_.steps[i].kind != StepKind::Move) continue;
+      byFrom_.emplace(pathKey(record_.steps[i].from), i);
+      byTo_.emplace(pathKey(record_.steps[i].to), i);
+    }
+  }
+
+  // The last Move before i that ends where step i starts.
+  std::size_t previousHop(std::size_t i) const {
+    const auto [first, last] = byTo_.equal_range(pathKey(record_.steps[i].from));
+    std::size_t best = kNoHop;
+    for (auto it = first; it != last; ++it)
+      if (it->second < i && (best == kNoHop || it->second > best)) best = it->second;
+    return best;
+  }
+
+  // The first Move after i that starts where step i ends.
+  std::size_t nextHop(std::size_t i) const {
+    const auto [first, last] = byFrom_.equal_range(pathKey(record_.steps[i].to));
+    std::size_t best = kNoHop;
+    for (auto it = first; it != last; ++it)
+      if (it->second > i && it->second < best) best = it->second;
+    return best;
+  }
+
+  const OperationRecord& record_;
+  bool indexed_ = false;
+  std::unordered_multimap<Text, std::size_t> byFrom_;
+  std::unordered_multimap<Text, std::size_t> byTo_;
+};
+
 // ---- soundness of a record read from the disk ----
 
 bool isAbsolute(TextView path) { return !pathRoot(path).empty(); }
@@ -299,8 +367,20 @@ OperationRecord planUndo(const OperationRecord& record) {
 
 std::size_t probeRecord(FileSystem& fs, OperationRecord& record) {
   std::size_t unknown = 0;
-  for (Step& step : record.steps)
-    if (step.state == StepState::Pending && !probeStep(fs, record, step)) ++unknown;
+  MoveHops hops(record);
+  for (std::size_t i = 0; i < record.steps.size(); ++i) {
+    Step& step = record.steps[i];
+    if (step.state != StepState::Pending || probeStep(fs, record, step)) continue;
+    if (step.kind == StepKind::Move && hops.wentOn(fs, i)) {
+      resolve(step, StepState::Done);
+      continue;
+    }
+    if (step.kind == StepKind::Move && hops.notYet(fs, i)) {
+      resolve(step, StepState::Pending);
+      continue;
+    }
+    ++unknown;
+  }
   return unknown;
 }
 

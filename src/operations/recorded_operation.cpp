@@ -11,11 +11,13 @@
 namespace kavrin {
 namespace {
 
-// Rows before the first row that still has a pending step.
+// Rows before the first row that still has a pending step (steps need not
+// come in row order: a rename in a safe order runs chains and cycles).
 std::int32_t rowsTried(const OperationRecord& record) {
+  std::uint32_t first = record.rows;
   for (const Step& step : record.steps)
-    if (step.state == StepState::Pending) return static_cast<std::int32_t>(step.row);
-  return static_cast<std::int32_t>(record.rows);
+    if (step.state == StepState::Pending && step.row < first) first = step.row;
+  return static_cast<std::int32_t>(first);
 }
 
 RecordEnd endOf(RunEnd run) {
@@ -38,6 +40,11 @@ std::vector<RowFailure> failedRows(const OperationRecord& record) {
 }
 
 RecordedOutcome runRecorded(OperationContext& context, RecordStore& store, OperationRecord plan, bool verifyMoves) {
+  return runRecorded(context.fs, store, std::move(plan), verifyMoves, context.cancel, &context.progress);
+}
+
+RecordedOutcome runRecorded(FileSystem& fs, RecordStore& store, OperationRecord plan, bool verifyMoves,
+                            const std::atomic<bool>& cancel, ProgressReporter* progress) {
   RecordedOutcome outcome;
   RecordWriter writer(store);
   if (plan.startedNs == 0)
@@ -50,7 +57,7 @@ RecordedOutcome runRecorded(OperationContext& context, RecordStore& store, Opera
     return outcome;
   }
   auto record = std::make_shared<OperationRecord>(std::move(plan));
-  StepRun run{context.fs, writer, context.cancel, &context.progress, verifyMoves};
+  StepRun run{fs, writer, cancel, progress, verifyMoves};
   const RunEnd how = runSteps(*record, run);
   record->end = endOf(how);
   const bool ended = how != RunEnd::RecordFailed && writer.end(record->end);

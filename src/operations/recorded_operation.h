@@ -4,6 +4,7 @@
 // closes the record it reverses or finishes. What the rename, the undo and
 // recovery share.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -13,6 +14,8 @@
 namespace kavrin {
 
 struct OperationContext;
+class FileSystem;
+class ProgressReporter;
 class RecordStore;
 
 struct RowFailure {
@@ -31,6 +34,10 @@ struct RecordedOutcome {
 };
 
 RecordedOutcome runRecorded(OperationContext& context, RecordStore& store, OperationRecord plan, bool verifyMoves);
+// The same without a window: for callers that have only the file system and
+// the records (the history, the command line). progress may be null.
+RecordedOutcome runRecorded(FileSystem& fs, RecordStore& store, OperationRecord plan, bool verifyMoves,
+                            const std::atomic<bool>& cancel, ProgressReporter* progress);
 
 // The rows a finished record failed, in the order of their steps.
 std::vector<RowFailure> failedRows(const OperationRecord& record);

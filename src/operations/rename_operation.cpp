@@ -4,6 +4,7 @@
 #include "operations/operation_context.h"
 #include "operations/operation_plans.h"
 #include "operations/row_snapshot.h"
+#include "operations/safe_order.h"
 #include "platform/file_system.h"
 #include "platform/window_kit.h"
 
@@ -19,7 +20,11 @@ RecordedOutcome renameOperation(OperationContext& context, RecordStore& store, c
   std::size_t count = 0;
   context.kit.callOnWindowThread([&] { count = context.list.size(); });
   const std::vector<RowPaths> rows = takeRowPaths(context, count);
-  if (!setup.destinationMode) return runRecorded(context, store, planRename(context.fs, rows, !setup.files), false);
+  if (!setup.destinationMode)
+    return runRecorded(context, store,
+                       setup.safeOrder ? planSafeRename(context.fs, rows, !setup.files)
+                                       : planRename(context.fs, rows, !setup.files),
+                       false);
   std::optional<OperationRecord> plan = planCopy(context.fs, rows, !setup.files, setup.destination, context.cancel);
   if (!plan) {
     outcome.answer = -2;

@@ -30,10 +30,11 @@ class Runner {
         if (!first && !run_.writer.flushIfDue()) return stop(RunEnd::RecordFailed);
         first = false;
         row = step.row;
-        if (run_.progress) run_.progress->step();
+        // A row taken on from a temporary name was counted when it was parked.
+        if (run_.progress && !(step.kind == StepKind::Move && isTemporaryName(step.from))) run_.progress->step();
       }
       if (step.state != StepState::Pending) continue;
-      if (run_.cancel.load(std::memory_order_relaxed)) return stop(RunEnd::Cancelled);
+      if (parked_ == 0 && run_.cancel.load(std::memory_order_relaxed)) return stop(RunEnd::Cancelled);
       if (step.kind == StepKind::CopyFile) {
         if (!copy(i)) return stop(RunEnd::RecordFailed);
       } else {
@@ -79,6 +80,9 @@ class Runner {
     }
     const FsError error = fs_.moveNoReplace(step.from, step.to);
     note(i, error == FsError::None ? StepState::Done : StepState::Failed, error);
+    // An entry parked at a temporary name, and taken on from one.
+    if (error == FsError::None && isTemporaryName(step.to)) ++parked_;
+    if (isTemporaryName(step.from) && parked_ > 0) --parked_;
   }
 
   void makeFolder(std::uint32_t i) {
@@ -161,11 +165,17 @@ class Runner {
   FileSystem& fs_;
   std::vector<std::uint32_t> batch_;
   std::uint64_t batchBytes_ = 0;
+  int parked_ = 0;  // entries moved to a temporary name and not yet on
 };
 
 }  // namespace
 
 RunEnd runSteps(OperationRecord& record, StepRun& run) { return Runner(record, run).go(); }
+
+Text temporaryTag(const OperationRecord& record) {
+  const std::size_t dash = record.id.rfind(u'-');
+  return dash == Text::npos ? Text(u"0") : record.id.substr(dash + 1);
+}
 
 Text temporaryFor(TextView to, TextView tag, std::size_t step) {
   Text name = folderPrefix(to);

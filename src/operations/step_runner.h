@@ -8,8 +8,10 @@
 // final name never shows a partial copy, and a crash leaves at most
 // temporaries that the record names.
 //
-// The cancellation flag is polled before every step; the progress advances
-// one step per row. Worker thread.
+// The cancellation flag is polled before every step, except while an entry
+// waits at a temporary name (a cycle renamed through one): the cycle is
+// closed first, so a cancel never leaves a file under a hidden name. The
+// progress advances one step per row. Worker thread.
 
 #include <atomic>
 
@@ -38,6 +40,8 @@ RunEnd runSteps(OperationRecord& record, StepRun& run);
 // The folder part of a path below base ("" for a top entry), and the
 // temporary a copy to `to` is written under, in the same folder.
 Text temporaryFor(TextView to, TextView tag, std::size_t step);
+// The part of a record's id that tags its temporaries.
+Text temporaryTag(const OperationRecord& record);
 // Whether a name is one of the temporaries above: only such names are ever
 // removed on a record's word alone.
 bool isTemporaryName(TextView relative);

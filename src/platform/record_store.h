@@ -56,6 +56,10 @@ class RecordStore {
   virtual std::optional<std::string> read(TextView id) const = 0;
   // Whether a live process holds the record (its operation still runs).
   virtual bool held(TextView id) const = 0;
+  // Deletes a sealed record (pruning the history). An open record is never
+  // deleted: it is running or waits for recovery. False when nothing was
+  // deleted.
+  virtual bool remove(TextView id) = 0;
 };
 
 }  // namespace kavrin

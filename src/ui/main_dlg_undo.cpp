@@ -8,7 +8,7 @@
 #include "operations/operation_context.h"
 #include "operations/operation_plans.h"
 #include "operations/progress_reporter.h"
-#include "operations/record_codec.h"
+#include "operations/record_reading.h"
 #include "operations/record_writer.h"
 #include "operations/row_snapshot.h"
 #include "operations/undo_operation.h"
@@ -76,30 +76,6 @@ std::size_t doneRows(const OperationRecord& record) {
     ++rows;
   }
   return rows;
-}
-
-// A record read from the store that may be acted on: ours, whole, sound.
-std::shared_ptr<OperationRecord> readRecord(RecordStore& store, TextView id, Text& why) {
-  const std::optional<std::string> bytes = store.read(id);
-  if (!bytes) {
-    why = u"it cannot be read";
-    return nullptr;
-  }
-  ParsedRecord parsed = parseRecord(*bytes);
-  if (parsed.reading == RecordReading::NotOurs || parsed.reading == RecordReading::OtherVersion) {
-    why = parsed.reading == RecordReading::NotOurs ? u"it is not an operation record of this program"
-                                                   : u"it was written by another version of this program";
-    return nullptr;
-  }
-  if (!parsed.planWhole || !recordIsSound(parsed.record)) {
-    why = u"it is damaged";
-    return nullptr;
-  }
-  if (parsed.record.id != id) {
-    why = u"it names another record";
-    return nullptr;
-  }
-  return std::make_shared<OperationRecord>(std::move(parsed.record));
 }
 
 }  // namespace
@@ -198,7 +174,7 @@ void CMainDlg::takeProjectUndo(bool undo, TextView recordId) {
   if (!undo) return;
   if (!recordId.empty() && records != nullptr) {
     Text why;
-    std::shared_ptr<OperationRecord> record = readRecord(*records, recordId, why);
+    std::shared_ptr<OperationRecord> record = readSoundRecord(*records, recordId, why);
     if (record && record->kind != OperationKind::Undo && record->closure == RecordClosure::None)
       return setUndoRecord(std::move(record));
   }
@@ -217,7 +193,7 @@ void CMainDlg::restoreOperations() {
   for (const RecordName& name : records->list()) {
     if (!name.open || records->held(name.id)) continue;
     Text why;
-    std::shared_ptr<OperationRecord> record = readRecord(*records, name.id, why);
+    std::shared_ptr<OperationRecord> record = readSoundRecord(*records, name.id, why);
     if (!record) {
       kit_.messageBox(u"An operation record in " + records->folder() + u" (" + name.id +
                           u") belongs to an operation that did not end, but " + why +
@@ -238,7 +214,7 @@ void CMainDlg::restoreOperations() {
   for (const RecordName& name : records->list()) {
     if (name.open) continue;
     Text why;
-    std::shared_ptr<OperationRecord> last = readRecord(*records, name.id, why);
+    std::shared_ptr<OperationRecord> last = readSoundRecord(*records, name.id, why);
     if (last && last->kind != OperationKind::Undo && last->closure == RecordClosure::None &&
         last->end != RecordEnd::Open)
       setUndoRecord(std::move(last));

@@ -16,11 +16,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <cstdio>
@@ -59,6 +61,8 @@ constexpr CrashCase kCrashCases[] = {
     {"CopyTrees", Scenario::CopyTrees, false},
     {"UndoRename", Scenario::Rename, true},
     {"UndoCopyTrees", Scenario::CopyTrees, true},
+    {"Renumber", Scenario::Renumber, false},
+    {"UndoRenumber", Scenario::Renumber, true},
 };
 
 std::uint64_t envNumber(const char* name, std::uint64_t fallback) {
@@ -113,6 +117,13 @@ void makeScenario(const std::string& work, Scenario scenario, std::size_t files)
 // the destination (a folder that stood there already is merged into).
 TreeSnapshot afterRows(const TreeSnapshot& before, Scenario scenario, std::size_t files) {
   TreeSnapshot after = before;
+  if (scenario == Scenario::Renumber) {  // a new order of the same names: every file taken out first
+    std::vector<std::pair<std::string, SnapshotEntry>> moved;
+    for (const crash::ScenarioRow& row : crash::scenarioRows(scenario, files))
+      moved.emplace_back(std::string(crash::kSources) + "/" + row.preview, before.at(row.source));
+    for (const auto& [path, entry] : moved) after[path] = entry;
+    return after;
+  }
   for (const crash::ScenarioRow& row : crash::scenarioRows(scenario, files)) {
     if (scenario == Scenario::Rename) {
       auto node = after.extract(row.source);
@@ -157,13 +168,60 @@ struct Kill {
   std::size_t seen = 0;  // names changed when the kill came
 };
 
-// Kills the child once at least `threshold` names of the work folder have
-// changed since start.
-Kill killWhen(pid_t pid, const std::string& work, const std::set<std::string>& start, std::size_t threshold) {
+// The inode at each name of a folder, as its listing tells (no stat): a
+// new order of the same names shows here and not in the names.
+std::map<std::string, ino_t> inodesOf(const std::string& folder) {
+  std::map<std::string, ino_t> inodes;
+  DIR* dir = ::opendir(folder.c_str());
+  while (const dirent* entry = dir ? ::readdir(dir) : nullptr) inodes[entry->d_name] = entry->d_ino;
+  if (dir) ::closedir(dir);
+  return inodes;
+}
+
+std::size_t inodesApart(const std::map<std::string, ino_t>& now, const std::map<std::string, ino_t>& start) {
+  std::size_t apart = 0;
+  for (const auto& [name, inode] : start) {
+    const auto it = now.find(name);
+    if (it == now.end() || it->second != inode) ++apart;
+  }
+  return apart;
+}
+
+// How far an operation has gone: names of the work folder changed since
+// start, or for a new order of the same names, names that stand on another
+// file than at the start.
+class Changes {
+ public:
+  Changes(Scenario scenario, const std::string& work)
+      : work_(work), inSources_(work + "/" + crash::kSources), byInode_(scenario == Scenario::Renumber),
+        startNames_(namesOf(work)), startInodes_(inodesOf(inSources_)) {}
+
+  std::size_t now() const {
+    return byInode_ ? inodesApart(inodesOf(inSources_), startInodes_) : namesApart(namesOf(work_), startNames_);
+  }
+
+ private:
+  std::string work_;
+  std::string inSources_;
+  bool byInode_;
+  std::set<std::string> startNames_;
+  std::map<std::string, ino_t> startInodes_;
+};
+
+// The rows of a new order that change the file at their name.
+std::size_t rowsThatMove(std::size_t files) {
+  std::size_t moving = 0;
+  for (const crash::ScenarioRow& row : crash::scenarioRows(Scenario::Renumber, files))
+    if (row.source != std::string(crash::kSources) + "/" + row.preview) ++moving;
+  return moving;
+}
+
+// Kills the child once at least `threshold` changes have shown since start.
+Kill killWhen(pid_t pid, const Changes& changes, std::size_t threshold) {
   for (;;) {
     int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return {false, namesApart(namesOf(work), start)};
-    const std::size_t seen = threshold == 0 ? 0 : namesApart(namesOf(work), start);
+    if (::waitpid(pid, &status, WNOHANG) == pid) return {false, changes.now()};
+    const std::size_t seen = threshold == 0 ? 0 : changes.now();
     if (seen >= threshold) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);
@@ -254,11 +312,12 @@ TEST_P(CrashRecovery, EveryFileEndsWholeInTheStateChosen) {
       args[1] = "undo";
       std::swap(start, target);
     }
-    const std::set<std::string> startNames = namesOf(start);
-    const std::size_t total = namesApart(startNames, namesOf(target));
+    const Changes changes(c.scenario, work.native());
+    const std::size_t total = c.scenario == Scenario::Renumber ? rowsThatMove(files)
+                                                               : namesApart(namesOf(start), namesOf(target));
     const std::size_t threshold = std::uniform_int_distribution<std::size_t>(0, total - 1)(random);
 
-    const Kill kill = killWhen(spawnChild(args), work.native(), startNames, threshold);
+    const Kill kill = killWhen(spawnChild(args), changes, threshold);
     const Recovery recovery = recover(state, finish);
     const TreeSnapshot now = snapshotOf(work.native());
     std::printf("  trial %zu: %s at %zu of %zu changed names; %s\n", trial, kill.killed ? "killed" : "ended", kill.seen,

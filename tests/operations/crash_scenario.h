@@ -19,7 +19,10 @@
 
 namespace kavrin::crash {
 
-enum class Scenario { Rename, CopyFiles, CopyTrees };
+// Renumber: the files of in/ put into a new order and renamed in a safe
+// order, so that every row is a member of a cycle (swaps, and one long
+// rotation).
+enum class Scenario { Rename, CopyFiles, CopyTrees, Renumber };
 
 struct ScenarioName {
   Scenario scenario;
@@ -29,6 +32,7 @@ inline constexpr ScenarioName kScenarioNames[] = {
     {Scenario::Rename, "rename"},
     {Scenario::CopyFiles, "copy-files"},
     {Scenario::CopyTrees, "copy-trees"},
+    {Scenario::Renumber, "renumber"},
 };
 
 inline const char* nameOf(Scenario scenario) {
@@ -91,6 +95,13 @@ inline std::vector<ScenarioRow> scenarioRows(Scenario scenario, std::size_t file
       case Scenario::CopyTrees:
         rows.push_back({std::string(kSources) + "/" + numbered("tree-", i, ""), numbered("copy-", i, "")});
         break;
+      case Scenario::Renumber: {
+        // The first half reversed (swaps), the rest rotated by one.
+        const std::size_t half = count / 2;
+        const std::size_t to = i < half ? half - 1 - i : (i + 1 < count ? i + 1 : half);
+        rows.push_back({std::string(kSources) + "/" + numbered("num-", i, ".dat"), numbered("num-", to, ".dat")});
+        break;
+      }
     }
   }
   return rows;

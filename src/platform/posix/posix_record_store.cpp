@@ -243,4 +243,13 @@ bool PosixRecordStore::held(TextView id) const {
   return errno == EWOULDBLOCK;
 }
 
+// Only the sealed name is unlinked: a record reopened meanwhile to append a
+// closure keeps its descriptor, and an open record is never touched.
+bool PosixRecordStore::remove(TextView id) {
+  const std::optional<std::string> stem = nativeId(id);
+  const std::optional<std::string> folder = posix::nativePath(folder_);
+  if (!stem || !folder || folder_.empty()) return false;
+  return ::unlink(recordPaths(*folder, *stem).sealed.c_str()) == 0;
+}
+
 }  // namespace kavrin

@@ -34,6 +34,7 @@ class PosixRecordStore : public RecordStore {
   std::vector<RecordName> list() const override;
   std::optional<std::string> read(TextView id) const override;
   bool held(TextView id) const override;
+  bool remove(TextView id) override;
 
  private:
   Text folder_;

@@ -78,8 +78,9 @@ int run(Scenario scenario, bool undo, const std::string& work, const std::string
     }
     outcome = undoOperation(context, store, *last);
   } else {
-    const RenameSetup setup{scenario != Scenario::CopyTrees, scenario != Scenario::Rename,
-                            fromNative(work + "/" + kDestination)};
+    const bool inPlace = scenario == Scenario::Rename || scenario == Scenario::Renumber;
+    RenameSetup setup{scenario != Scenario::CopyTrees, !inPlace, fromNative(work + "/" + kDestination)};
+    setup.safeOrder = scenario == Scenario::Renumber;
     outcome = renameOperation(context, store, setup);
   }
   if (outcome.answer != 1 || !outcome.failures.empty()) {
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
   const std::optional<Scenario> scenario = argc == 6 ? scenarioNamed(argv[1]) : std::nullopt;
   const std::string action = argc == 6 ? argv[2] : "";
   if (!scenario || (action != "run" && action != "undo")) {
-    std::fprintf(stderr, "usage: %s rename|copy-files|copy-trees run|undo WORK RECORDS FILES\n", argv[0]);
+    std::fprintf(stderr, "usage: %s rename|copy-files|copy-trees|renumber run|undo WORK RECORDS FILES\n", argv[0]);
     return 2;
   }
   return run(*scenario, action == "undo", argv[3], argv[4], std::strtoull(argv[5], nullptr, 10));

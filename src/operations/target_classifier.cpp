@@ -1,0 +1,153 @@
+#include "operations/target_classifier.h"
+
+#include <unordered_map>
+
+#include "platform/file_system.h"
+#include "platform/path.h"
+#include "platform/unicode_case.h"
+
+namespace kavrin {
+namespace {
+
+struct EntryKey {
+  std::uint64_t device;
+  std::uint64_t inode;
+  bool operator==(const EntryKey&) const = default;
+};
+struct EntryKeyHash {
+  std::size_t operator()(const EntryKey& key) const {
+    return std::hash<std::uint64_t>()(key.inode ^ (key.device * 0x9E3779B97F4A7C15ull));
+  }
+};
+
+EntryKey keyOf(const FileIdentity& id) { return {id.device, id.inode}; }
+
+Text lowered(Text text) {
+  lowerCaseInPlace(text);
+  return text;
+}
+
+// Whether a target that stands on the entry of source is that entry under
+// its own name: spelled alike, or in the same folder and differing only in
+// case (a volume that ignores case answered the lookup).
+bool sameName(const Text& target, const Text& source) {
+  if (samePath(target, source)) return true;
+  return folderPrefix(target) == folderPrefix(source) && lowered(fileName(target)) == lowered(fileName(source));
+}
+
+enum class Fate : std::uint8_t { Unknown, Visiting, Moves, Stuck };
+
+// Follows each row along the rows holding its name: it moves when the walk
+// ends at a free name or closes a cycle, and is stuck when it ends at a row
+// that cannot move.
+void settleChains(PassTargets& pass) {
+  const std::size_t n = pass.classes.size();
+  std::vector<Fate> fate(n, Fate::Unknown);
+  std::vector<std::uint32_t> path;
+  for (std::uint32_t start = 0; start < n; ++start) {
+    if (pass.classes[start].holder != TargetHolder::Row || fate[start] != Fate::Unknown) continue;
+    path.clear();
+    std::uint32_t at = start;
+    Fate result = Fate::Stuck;
+    bool cycle = false;
+    std::size_t cycleFrom = 0;
+    for (;;) {
+      if (fate[at] == Fate::Moves || fate[at] == Fate::Stuck) {
+        // A walk that runs into a settled cycle comes from outside it: the
+        // cycle keeps the name it wants.
+        result = pass.inCycle[at] ? Fate::Stuck : fate[at];
+        break;
+      }
+      if (fate[at] == Fate::Visiting) {
+        result = Fate::Moves;
+        cycle = true;
+        while (path[cycleFrom] != at) ++cycleFrom;
+        break;
+      }
+      const TargetClass& c = pass.classes[at];
+      if (c.holder == TargetHolder::Free) {
+        result = Fate::Moves;
+        break;
+      }
+      if (c.holder != TargetHolder::Row) break;  // stuck behind a row that cannot move
+      fate[at] = Fate::Visiting;
+      path.push_back(at);
+      at = c.row;
+    }
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      const std::uint32_t r = path[i];
+      const bool tail = cycle && i < cycleFrom;  // leads into the cycle from outside it
+      if (cycle && !tail) pass.inCycle[r] = true;
+      fate[r] = tail ? Fate::Stuck : result;
+      if (fate[r] == Fate::Stuck) pass.classes[r].holder = TargetHolder::Outside;
+    }
+  }
+}
+
+}  // namespace
+
+PassTargets classifyTargets(const FileSystem& fs, const std::vector<RowPaths>& rows) {
+  const std::size_t n = rows.size();
+  PassTargets pass;
+  pass.classes.resize(n);
+  pass.sources.resize(n);
+  pass.targets.resize(n);
+  pass.inCycle.assign(n, false);
+  std::unordered_map<EntryKey, std::uint32_t, EntryKeyHash> bySource;
+  bySource.reserve(n);
+
+  const auto notMoved = [&](std::uint32_t r, FsError error) {
+    pass.classes[r].holder = TargetHolder::NotMoved;
+    pass.classes[r].error = error;
+  };
+  for (std::uint32_t r = 0; r < n; ++r) {
+    const RowPaths& row = rows[r];
+    if (!isSingleComponent(row.Preview)) {
+      pass.targets[r] = row.Preview;
+      notMoved(r, FsError::BadName);
+      continue;
+    }
+    pass.targets[r] = folderPrefix(row.SourcePath) + row.Preview;
+    if (const FsError error = fs.identity(row.SourcePath, pass.sources[r]); error != FsError::None) {
+      notMoved(r, error);
+      continue;
+    }
+    if (pass.targets[r] == row.SourcePath) {
+      pass.classes[r].holder = TargetHolder::Same;
+      continue;
+    }
+    const auto [it, fresh] = bySource.emplace(keyOf(pass.sources[r]), r);
+    // The same entry listed twice: the first row moves it, and the second
+    // finds its source gone.
+    if (!fresh && samePath(rows[it->second].SourcePath, row.SourcePath)) notMoved(r, FsError::NotFound);
+  }
+
+  std::vector<bool> claimed(n, false);
+  for (std::uint32_t r = 0; r < n; ++r) {
+    TargetClass& c = pass.classes[r];
+    if (c.holder != TargetHolder::Free) continue;
+    FileIdentity there;
+    if (fs.identity(pass.targets[r], there) != FsError::None || !there.exists()) continue;
+    const auto it = bySource.find(keyOf(there));
+    const bool byRow = it != bySource.end() && pass.classes[it->second].holder != TargetHolder::NotMoved &&
+                       sameName(pass.targets[r], rows[it->second].SourcePath);
+    if (!byRow || claimed[it->second]) {
+      c.holder = TargetHolder::Outside;  // or wanted by an earlier row of the list
+      continue;
+    }
+    claimed[it->second] = true;
+    c.holder = TargetHolder::Row;
+    c.row = it->second;
+  }
+  settleChains(pass);
+  return pass;
+}
+
+std::size_t rowsHeldByRows(const PassTargets& pass) {
+  std::size_t count = 0;
+  for (const TargetClass& c : pass.classes)
+    if (c.holder == TargetHolder::Row) ++count;
+  return count;
+}
+
+}  // namespace kavrin
