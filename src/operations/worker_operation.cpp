@@ -13,6 +13,7 @@ constexpr OperationInfo kOperations[] = {
     {kAddAllOperation, 0, u"Adding:", ProgressRange::SourceRows},
     {kRemoveDuplicatesOperation, -1, u"Dropping:", ProgressRange::IndexRows},
     {kRecoverOperation, 1029, u"Recovering:", ProgressRange::OperationRows},
+    {kHistoryUndoOperation, 1029, u"Undo:", ProgressRange::OperationRows},
 };
 
 }  // namespace

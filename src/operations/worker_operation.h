@@ -19,6 +19,8 @@ enum WorkerOperation : std::int32_t {
   kRemoveDuplicatesOperation = 9,
   // Finishes or reverses an operation that did not end (a crash, a kill).
   kRecoverOperation = 10,
+  // Undoes an entry chosen in the history.
+  kHistoryUndoOperation = 11,
 };
 
 // What the progress bar's range is read from when the operation starts.

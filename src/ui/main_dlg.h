@@ -21,6 +21,7 @@
 #include "naming/fix_name_rules.h"
 #include "naming/naming_settings.h"
 #include "naming/template_checks.h"
+#include "operations/operation_history.h"
 #include "operations/recorded_operation.h"
 #include "operations/worker.h"
 #include "operations/worker_operation.h"
@@ -192,6 +193,22 @@ class CMainDlg {
   // end. Without one nothing is written (an export reports its failure).
   AtomicFile* atomicFile = nullptr;
 
+  // ---- History (main_dlg_history.cpp) ----
+  // The history window the front end owns: "Operation History..." in the
+  // index list's menu and its shortcut call this; unset, they do nothing.
+  std::function<void()> showHistory;
+  // The recorded operations, newest first, each checked against the disk.
+  std::vector<HistoryEntry> historyEntries(std::size_t limit = 200) const;
+  // Starts the undo of the record id on the worker (as "Undo" does, with
+  // its messages); false when an operation runs or there are no records.
+  bool undoHistoryEntry(TextView id);
+  // Deletes the records beyond the history's limits (the settings store's
+  // "HistoryKeep" and "HistoryKeepDays"), never the one "Undo" would act on.
+  void pruneRecords();
+  // Rows the last test pass found held up only by other rows of the list
+  // (their new names are the old names of rows the list renames away).
+  std::size_t rowsHeldByOtherRows() const { return heldByRows_; }
+
  private:
   struct CommandRow {
     int number;
@@ -228,6 +245,7 @@ class CMainDlg {
   int renameBody();
   int undoBody();
   int recoverBody();
+  int historyUndoBody();
 
   // The undo record (main_dlg_undo.cpp). "Undo" is enabled exactly while
   // one of the two is there.
@@ -340,6 +358,20 @@ class CMainDlg {
   void onIndexOpenDirectory();
   void onExploreCurrent();
   void onExploreDestination();
+
+  // ---- History and the safe order: private members (main_dlg_history.cpp, main_dlg_safe_order.cpp) ----
+  void onHistory();
+  Text historyUndoId_;        // the record the history's undo works on
+  std::size_t heldByRows_ = 0;
+  bool safeOrder_ = false;    // the next rename runs in a safe order
+  // After the test pass, in place: rows whose new name is held only by
+  // another row of the list get a Result of ours saying so. Answers how many.
+  std::size_t markRowsHeldByRows();
+  // Before "Rename" with such rows: the safe order, the usual question, or
+  // nothing. False when the user chose not to rename.
+  bool askSafeOrder();
+  // After a rename in a safe order: the rows marked above that went through read "OK".
+  void markSafeOrderDone(const RecordedOutcome& outcome);
 
   // ---- Project and export: private members (main_dlg_project.cpp) ----
   Text projectPath_;  // from the file dialog to the end of its operation

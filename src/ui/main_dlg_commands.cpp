@@ -47,6 +47,7 @@ std::span<const CMainDlg::CommandRow> CMainDlg::windowCommands() {
       {kMenuFormatTrack, &CMainDlg::onFormatPreset<kMenuFormatTrack>},
       {kMenuFormatSong, &CMainDlg::onFormatPreset<kMenuFormatSong>},
       {kMenuFormatHelp, &CMainDlg::onFormatHelp},
+      {kMenuHistory, &CMainDlg::onHistory},
   };
   return kCommands;
 }

@@ -25,6 +25,7 @@ void trimSuffix(Text& suffix) {
 }  // namespace
 
 int CMainDlg::testPass() {
+  heldByRows_ = 0;
   try {
     const std::size_t n = indexList.size();
     if (n == 0) throw makeExcp(kErrNoItems);
@@ -49,6 +50,7 @@ int CMainDlg::testPass() {
     indexList.setTestErrorCount(0);
     const TestPassOutcome outcome = runTestPass(indexList, fs_, plan, worker.cancelRequested);
     indexList.setTestErrorCount(outcome.errors);
+    if (!plan.destinationMode && !outcome.cancelled && outcome.errors > 0) heldByRows_ = markRowsHeldByRows();
     readTemplateControls();
     return outcome.cancelled ? -2 : outcome.errors;
   } catch (const CExcp& excp) {
@@ -84,7 +86,9 @@ void CMainDlg::onRename() {
   }
   workerOperation = kRenameOperation;
   worker.cancelRequested = false;
-  const std::int32_t errors = indexList.testErrorCount();
+  safeOrder_ = false;
+  if (heldByRows_ > 0 && !askSafeOrder()) return;
+  const std::int32_t errors = safeOrder_ ? 0 : indexList.testErrorCount();
   if (errors >= 1 &&
       kit_.messageBox(testingMessage(errors, u" error.\nPlease check the reason from the list under Test column, or "
                                              u"press yes to confirm and ignore.\nNo you want to continue?"),
@@ -109,7 +113,8 @@ void CMainDlg::onUndo() {
 int CMainDlg::renameBody() {
   ProgressReporter progress(kit_, kProgressBar);
   OperationContext context{kit_, fs_, indexList, worker.cancelRequested, progress};
-  const RenameSetup setup{settings.files(), destination.ChangeDestination == 1, destination.Destination};
+  RenameSetup setup{settings.files(), destination.ChangeDestination == 1, destination.Destination};
+  setup.safeOrder = safeOrder_ && !setup.destinationMode;
   RecordedOutcome outcome;
   if (records != nullptr) {
     outcome = renameOperation(context, *records, setup);
@@ -122,10 +127,13 @@ int CMainDlg::renameBody() {
       reportCaught(makeExcp(kErrDestinationMissing), false);
       return;
     }
+    if (setup.safeOrder) markSafeOrderDone(outcome);
+    safeOrder_ = false;
     RenamedToItem = outcome.rowsTried;
     indexList.setTestErrorCount(static_cast<int>(outcome.failures.size()));
     setUndoRecord(outcome.record);
     showOperationOutcome(outcome, setup.destinationMode ? OperationKind::Copy : OperationKind::Rename, true);
+    pruneRecords();
   });
   return outcome.answer;
 }

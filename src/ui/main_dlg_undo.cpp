@@ -218,8 +218,9 @@ void CMainDlg::restoreOperations() {
     if (last && last->kind != OperationKind::Undo && last->closure == RecordClosure::None &&
         last->end != RecordEnd::Open)
       setUndoRecord(std::move(last));
-    return;  // only the last operation can be undone
+    break;  // only the last operation can be undone here; the history reaches the others
   }
+  pruneRecords();
 }
 
 int CMainDlg::recoverBody() {

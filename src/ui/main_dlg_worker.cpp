@@ -51,7 +51,8 @@ void CMainDlg::workerRoutine() {
     if (code == kUndoOperation) indexList.setUndoAvailable(false);
     setOperationControls(kit_, true, info->group, {destination.ChangeDestination == 1, indexList.undoAvailable()});
     const bool inPlace = destination.ChangeDestination == 0;
-    const bool changedFiles = code == kRenameOperation || code == kUndoOperation || code == kRecoverOperation;
+    const bool changedFiles = code == kRenameOperation || code == kUndoOperation || code == kRecoverOperation ||
+                              code == kHistoryUndoOperation;
     if (changedFiles && inPlace && refreshCurrent) refreshCurrent();
     restoreFocus(kit_, focusedBefore);
   });
@@ -63,6 +64,7 @@ int CMainDlg::runBody(WorkerOperation operation) {
     case kRenameOperation: return renameBody();
     case kUndoOperation: return undoBody();
     case kRecoverOperation: return recoverBody();
+    case kHistoryUndoOperation: return historyUndoBody();
     case kAddSelectedOperation:
     case kAddCheckedOperation:
     case kAddAllOperation: return addBody(operation);

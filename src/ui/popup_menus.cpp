@@ -37,6 +37,8 @@ std::vector<MenuItem> indexListMenu() {
       {kMenuUncheckAllItems, u"UnCheck All Items"},
       separator(),
       {kMenuSaveList, u"Save List"},
+      separator(),
+      {kMenuHistory, u"Operation History..."},
   };
 }
 

@@ -43,6 +43,8 @@ inline constexpr int kMenuLoadProject = 3027;
 inline constexpr int kMenuSetAsDefaults = 3028;
 inline constexpr int kMenuResetDefaults = 3029;
 inline constexpr int kMenuRemoveSavedSettings = 3030;
+// The history of the recorded operations (index list menu, and Ctrl+H).
+inline constexpr int kMenuHistory = 3031;
 
 // A format preset: its menu item and the Format text it sets.
 struct FormatPreset {

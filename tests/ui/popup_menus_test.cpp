@@ -30,7 +30,7 @@ TEST(PopupMenus, ItemsInTheirOrder) {
       {"index list", indexListMenu,
        "3007 Open Directory|-|3008 Move Top|1030 Move Up|1017 Move Down|3009 Move Bottom|-|"
        "3010 Remove Selected Items|3011 Delete Selected Sources|-|3012 Check All Items|3013 UnCheck All Items|-|"
-       "3014 Save List"},
+       "3014 Save List|-|3031 Operation History..."},
       {"source list", sourceListMenu, "3004 Preview|3003 Open Directory|-|3005 Check All|3006 UnCheck All"},
       {"tree, files", [] { return folderTreeMenu(true); },
        "3000 Set as Home Directory|-|3001 Add Subdirectories Files|-|3002 Explore Folder"},

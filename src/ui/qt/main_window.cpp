@@ -1,9 +1,12 @@
 #include "ui/qt/main_window.h"
 
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QScreen>
+#include <QShortcut>
 
 #include "ui/control_numbers.h"
+#include "ui/popup_menus.h"
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/button_icons.h"
 #include "ui/qt/control_tips_qt.h"
@@ -11,6 +14,7 @@
 #include "ui/qt/fix_name_dialog.h"
 #include "ui/qt/folder_tree_model.h"
 #include "ui/qt/folder_tree_view.h"
+#include "ui/qt/history_dialog.h"
 #include "ui/qt/index_list_model.h"
 #include "ui/qt/index_list_view.h"
 #include "ui/qt/source_list_model.h"
@@ -83,6 +87,11 @@ void MainWindow::startUp() {
   kit_->setControlText(kStepEdit, u"1");
   dlg_->showAbout = [this] { showAboutBox(dialog_.get()); };
   dlg_->showFixName = [this] { showFixNameDialog(dialog_.get(), dlg_->fixRules, dlg_->fixDialogCreated); };
+  dlg_->showHistory = [this] { showHistoryDialog(*dlg_, dialog_.get()); };
+  // The history's shortcut works wherever the focus is in the window.
+  auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), dialog_.get());
+  history->setContext(Qt::WindowShortcut);
+  connect(history, &QShortcut::activated, this, [this] { dlg_->onCommand(kMenuHistory); });
   dlg_->initialiseSettings();
 }
 
