@@ -73,7 +73,8 @@ TEST_F(RenameCycle, SwapIsRefusedAndConfirmedRenameRenamesNeither) {
   // Row 0 would become "2" and row 1 "1": each target is the other's source.
   setFormat(u"/i");
   dlg.indexList.sortByColumn(IndexColumn::OldName);  // descending: "2", "1"
-  kit.answerNext(MessageAnswer::Yes);
+  kit.answerNext(MessageAnswer::No);   // not in a safe order
+  kit.answerNext(MessageAnswer::Yes);  // confirmed as it is
   commandAndFinish(kRenameButton);
   // The rename then says why each row stayed.
   EXPECT_EQ(results(), (std::vector<std::string>{"Error: Not renamed: the name is taken",
@@ -87,7 +88,8 @@ TEST_F(RenameCycle, ChainRenamesTheRowWhoseTargetWasFreed) {
   // Row 0: "1" -> "2" (taken by row 1's source), row 1: "2" -> "3".
   addFiles({"1", "2"});
   setStart(u"2");
-  kit.answerNext(MessageAnswer::Yes);
+  kit.answerNext(MessageAnswer::No);   // not in a safe order
+  kit.answerNext(MessageAnswer::Yes);  // confirmed as it is
   commandAndFinish(kRenameButton);
   EXPECT_EQ(results(), (std::vector<std::string>{"Error: Not renamed: the name is taken", "OK"}));
   EXPECT_EQ(contents("1"), "1");
