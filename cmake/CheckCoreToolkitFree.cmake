@@ -1,6 +1,7 @@
 # Fails when a file of the core (src/*/ outside the qt/ and posix/ folders)
-# includes a Qt or GLib header. Run at build time, so a new file is caught too.
-set(dirs platform naming operations indexlist persistence browse ui)
+# or of the command line includes a Qt or GLib header. Run at build time, so
+# a new file is caught too.
+set(dirs platform naming operations indexlist persistence browse ui cli)
 set(offenders)
 foreach(dir IN LISTS dirs)
   file(GLOB files ${ROOT}/src/${dir}/*.h ${ROOT}/src/${dir}/*.cpp)

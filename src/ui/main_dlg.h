@@ -33,7 +33,7 @@
 #include "platform/shell_services.h"
 #include "platform/uri_list.h"
 #include "platform/window_kit.h"
-#include "ui/hand_in.h"
+#include "indexlist/hand_in.h"
 
 namespace kavrin {
 
@@ -320,7 +320,6 @@ class CMainDlg {
   // Takes the key's values; on a partial read shows the message and answers
   // false (the values read so far are taken all the same).
   bool loadStoredDefaults(const SettingsKey& key);
-  void repairTemplateTexts();
   void showSettingsInControls();
 
   // ---- Commands, menus and shell actions: private members (main_dlg_commands.cpp) ----

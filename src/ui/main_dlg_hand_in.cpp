@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "indexlist/add_sources.h"
 #include "ui/main_dlg.h"
 
 namespace kavrin {
@@ -23,17 +22,9 @@ void CMainDlg::browseTo(TextView folder) {
   exchangeEditFields(false);
 }
 
-// The Type decides the kind, as it does for the source list: a mixed list
-// would give folder rows to a rename that tests file names, or the reverse.
-// The hidden and system rules are not applied: the user named these.
 void CMainDlg::addHandedIn(std::span<const FoundPath> found, std::vector<RefusedItem>& refused) {
   const bool permitted = destination.ChangeDestination == 1 && Duplicate == 1;
-  SourceList handedIn;
-  handedIn.setEntries(entriesToAdd(found, !settings.files(), permitted, refused));
-  if (handedIn.empty()) return;
-  BulkAdd add = beginBulkAdd(indexList, handedIn, AddChoice::Selected, permitted);
-  walkBulkAdd(add, [] { return true; });
-  endBulkAdd(indexList, add);
+  kavrin::addHandedIn(indexList, found, !settings.files(), permitted, refused);
 }
 
 void CMainDlg::openHandedIn(std::span<const Text> paths, TextView workingFolder) {

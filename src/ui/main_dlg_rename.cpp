@@ -1,7 +1,7 @@
 // "Preview", "Rename" and "Undo": the test pass on the window thread, and the
 // rename and undo bodies the worker runs.
 
-#include "naming/letter_index.h"
+#include "naming/pass_setup.h"
 #include "naming/test_pass.h"
 #include "operations/operation_context.h"
 #include "operations/progress_reporter.h"
@@ -16,12 +16,6 @@ Text testingMessage(std::int32_t errors, TextView tail) {
   return u"Testing find " + fromInt(errors) + Text(tail);
 }
 
-// Blanks at the start go first; when something is left, those at the end too.
-void trimSuffix(Text& suffix) {
-  suffix.erase(0, std::min(suffix.find_first_not_of(u' '), suffix.size()));
-  if (!suffix.empty()) suffix.erase(suffix.find_last_not_of(u' ') + 1);
-}
-
 }  // namespace
 
 int CMainDlg::testPass() {
@@ -30,23 +24,10 @@ int CMainDlg::testPass() {
     const std::size_t n = indexList.size();
     if (n == 0) throw makeExcp(kErrNoItems);
     readTemplateControls();
-    checks.validateStartFrom(Text(settings.StartFrom), true, true);
-    checks.validateFormat(settings.Format, true, true);
-    if (settings.files() && !settings.Suffix.empty()) trimSuffix(settings.Suffix);
+    checkTemplate(settings, checks);
     writeTemplateControls();
-    // Never a wrong name in silence: a start without a value, or an index
-    // that would pass its largest value within the pass, is refused here.
-    checkIndexRange(settings, n);
-
-    TestPassPlan plan;
-    plan.settings = &settings;
-    plan.fixRules = &fixRules;
-    plan.start = *startValue(settings);
-    plan.destinationMode = destination.ChangeDestination == 1;
-    plan.destinationOk = !plan.destinationMode || fs_.isFolder(destination.Destination);
-    plan.destination = destination.Destination;
-    if (settings.files()) plan.extension = prepareSuffix(settings.Suffix);
-
+    TestPassPlan plan = planTestPass(settings, fixRules, n, destination.ChangeDestination == 1,
+                                           destination.Destination, fs_);
     indexList.setTestErrorCount(0);
     const TestPassOutcome outcome = runTestPass(indexList, fs_, plan, worker.cancelRequested);
     indexList.setTestErrorCount(outcome.errors);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "naming/pass_setup.h"
 #include "persistence/stored_defaults.h"
 #include "platform/path.h"
 #include "ui/control_numbers.h"
@@ -132,18 +133,6 @@ void CMainDlg::initialiseSettings() {
   applySettingsToWindow();
 }
 
-// Texts from a project file or the store may never have passed the typing
-// checks; they are repaired quietly.
-void CMainDlg::repairTemplateTexts() {
-  if (!checks.validateStartFrom(Text(settings.StartFrom), true, false))
-    settings.StartFrom = settings.numbers() ? u"1" : u"A";
-  if (!checks.validateSuffix(settings.Suffix)) {
-    settings.Suffix.clear();
-    errorDetail.clear();  // nothing is reported
-  }
-  if (!checks.validateFormat(settings.Format, true, false)) settings.Format = u"/i";
-}
-
 void CMainDlg::showSettingsInControls() {
   kit_.setChecked(kAutomaticCheck, settings.AutomaticDigit != 0);
   kit_.setChecked(kDuplicateCheck, Duplicate != 0);
@@ -174,7 +163,9 @@ void CMainDlg::showSettingsInControls() {
 // of it, as the checks write their repairs back into the edit fields.
 void CMainDlg::applySettingsToWindow() {
   onWindow([this] {
-    repairTemplateTexts();
+    // Texts from a project file or the store may never have passed the
+    // typing checks; they are repaired quietly.
+    repairTemplateTexts(settings, checks, errorDetail);
     showSettingsInControls();
     goToFolder(Text(currentPath));  // the folder tree may change currentPath
     exchangeEditFields(false);

@@ -7,7 +7,9 @@
 #include "naming/test_pass.h"
 #include "operations/operation_context.h"
 #include "operations/operation_plans.h"
+#include "operations/operation_texts.h"
 #include "operations/progress_reporter.h"
+#include "operations/record_lookup.h"
 #include "operations/record_reading.h"
 #include "operations/record_writer.h"
 #include "operations/row_snapshot.h"
@@ -19,32 +21,10 @@
 namespace kavrin {
 namespace {
 
-// What an operation of each kind failed to do, for the Result column and
-// the message that counts the rows.
-struct KindTexts {
-  OperationKind kind;
-  TextView resultPrefix;
-  TextView countTail;
-};
-
-constexpr KindTexts kKindTexts[] = {
-    {OperationKind::Rename, u"Error: Not renamed: ", u" not renamed."},
-    {OperationKind::Copy, u"Error: Not copied: ", u" not copied."},
-    {OperationKind::Undo, u"Error: Not undone: ", u" not undone."},
-};
-
-const KindTexts& textsOf(OperationKind kind) {
-  for (const KindTexts& texts : kKindTexts)
-    if (texts.kind == kind) return texts;
-  return kKindTexts[0];
-}
-
 constexpr TextView kNoRecordStore = u"There is no place to keep the operation record, so nothing was done.";
 constexpr TextView kProjectUndoUnused =
     u"The undo saved in this project is not used: no record of this program shows which copies it made, "
     u"so nothing will be deleted.";
-
-Text rowCount(std::size_t n) { return fromInt(static_cast<std::int64_t>(n)) + (n == 1 ? u" row" : u" rows"); }
 
 // The list row an undo step speaks of, when the list still shows it: the
 // row at the same place with the same source.
@@ -53,29 +33,6 @@ std::optional<std::size_t> rowOfUndoStep(const IndexList& list, const Step& step
   const TextView source = step.kind == StepKind::Move ? TextView(step.to) : TextView(step.from);
   if (!samePath(list.row(step.row).SourcePath, source)) return std::nullopt;
   return step.row;
-}
-
-Text describe(const OperationRecord& record) {
-  Text text;
-  switch (record.kind) {
-    case OperationKind::Rename: text = u"renaming " + rowCount(record.rows) + u" in place"; break;
-    case OperationKind::Copy: text = u"copying " + rowCount(record.rows) + u" into " + record.base; break;
-    case OperationKind::Undo: text = u"undoing an operation of " + rowCount(record.rows); break;
-  }
-  return text;
-}
-
-std::size_t doneRows(const OperationRecord& record) {
-  std::size_t rows = 0;
-  bool first = true;
-  std::uint32_t last = 0;
-  for (const Step& step : record.steps) {
-    if (step.state != StepState::Done || (!first && step.row == last)) continue;
-    first = false;
-    last = step.row;
-    ++rows;
-  }
-  return rows;
 }
 
 }  // namespace
@@ -143,7 +100,6 @@ int CMainDlg::undoBody() {
 }
 
 void CMainDlg::showOperationOutcome(const RecordedOutcome& outcome, OperationKind kind, bool toRows) {
-  const KindTexts& texts = textsOf(kind);
   if (toRows && outcome.record) {
     std::unordered_map<std::uint32_t, const Step*> firstFailed;
     for (const Step& step : outcome.record->steps)
@@ -154,14 +110,13 @@ void CMainDlg::showOperationOutcome(const RecordedOutcome& outcome, OperationKin
           kind == OperationKind::Undo ? rowOfUndoStep(indexList, step)
                                       : (failure.row < indexList.size() ? std::optional<std::size_t>(failure.row)
                                                                         : std::nullopt);
-      if (row) indexList.setText(*row, IndexColumn::Result, Text(texts.resultPrefix) + Text(fsErrorText(failure.error)));
+      if (row) indexList.setText(*row, IndexColumn::Result, Text(failurePrefix(kind)) + Text(fsErrorText(failure.error)));
     }
   }
   Text message = outcome.message;
   if (!outcome.failures.empty()) {
     if (!message.empty()) message += u"\n\n";
-    message += rowCount(outcome.failures.size()) + (outcome.failures.size() == 1 ? u" was" : u" were") +
-               Text(texts.countTail);
+    message += failureCount(outcome.failures.size(), kind);
     if (toRows) message += u"\nThe Result column says why for each.";
   }
   if (!message.empty()) kit_.messageBox(message, u"Kavrin", MessageIcon::Warning, MessageButtons::Ok);
@@ -175,8 +130,7 @@ void CMainDlg::takeProjectUndo(bool undo, TextView recordId) {
   if (!recordId.empty() && records != nullptr) {
     Text why;
     std::shared_ptr<OperationRecord> record = readSoundRecord(*records, recordId, why);
-    if (record && record->kind != OperationKind::Undo && record->closure == RecordClosure::None)
-      return setUndoRecord(std::move(record));
+    if (record && mayBeUndone(*record)) return setUndoRecord(std::move(record));
   }
   if (destination.ChangeDestination == 0 && RenamedToItem > 0 && !indexList.empty()) {
     undoFromRows_ = true;
@@ -190,36 +144,17 @@ void CMainDlg::takeProjectUndo(bool undo, TextView recordId) {
 
 void CMainDlg::restoreOperations() {
   if (records == nullptr || worker.running()) return;
-  for (const RecordName& name : records->list()) {
-    if (!name.open || records->held(name.id)) continue;
-    Text why;
-    std::shared_ptr<OperationRecord> record = readSoundRecord(*records, name.id, why);
-    if (!record) {
-      kit_.messageBox(u"An operation record in " + records->folder() + u" (" + name.id +
-                          u") belongs to an operation that did not end, but " + why +
-                          u".\nNothing of it is done; it is left as it is.",
-                      u"Kavrin", MessageIcon::Warning, MessageButtons::Ok);
-      closeRecord(*records, name.id, RecordClosure::Left, u"");
-      continue;
-    }
-    if (record->end != RecordEnd::Open) {  // it ended; only the seal was missing
-      closeRecord(*records, name.id, record->closure, record->closedBy);
-      continue;
-    }
-    recovering_ = std::move(record);
+  recovering_ = takeInterrupted(*records, [&](TextView id, TextView why) {
+    kit_.messageBox(unreadableRecordText(records->folder(), id, why), u"Kavrin", MessageIcon::Warning,
+                    MessageButtons::Ok);
+  });
+  if (recovering_) {
     operationRows_ = static_cast<int>(recovering_->rows);
     launch(kRecoverOperation);
     return;
   }
-  for (const RecordName& name : records->list()) {
-    if (name.open) continue;
-    Text why;
-    std::shared_ptr<OperationRecord> last = readSoundRecord(*records, name.id, why);
-    if (last && last->kind != OperationKind::Undo && last->closure == RecordClosure::None &&
-        last->end != RecordEnd::Open)
-      setUndoRecord(std::move(last));
-    break;  // only the last operation can be undone here; the history reaches the others
-  }
+  // Only the last operation can be undone here; the history reaches the others.
+  if (std::shared_ptr<OperationRecord> last = lastUndoable(*records)) setUndoRecord(std::move(last));
   pruneRecords();
 }
 
@@ -229,11 +164,7 @@ int CMainDlg::recoverBody() {
   const std::size_t unknown = probeRecord(fs_, *record);
   MessageAnswer answer = MessageAnswer::Cancel;
   onWindow([&] {
-    Text text = u"Kavrin did not finish an operation: " + describe(*record) + u".\n" + fromInt(doneRows(*record)) +
-                u" of " + rowCount(record->rows) + u" were done.";
-    if (unknown > 0)
-      text += u"\n" + fromInt(static_cast<std::int64_t>(unknown)) +
-              u" steps could not be told from the disk; they are left alone.";
+    Text text = interruptedText(*record, unknown);
     text += u"\n\nYes: finish it.\nNo: reverse what was done.\nCancel: leave it as it is (the record is kept).";
     answer = kit_.messageBox(text, u"Kavrin", MessageIcon::Question, MessageButtons::YesNoCancel);
   });

@@ -1,8 +1,10 @@
-#include "ui/hand_in.h"
+#include "indexlist/hand_in.h"
 
 #include <algorithm>
 #include <unordered_set>
 
+#include "browse/source_list.h"
+#include "indexlist/add_sources.h"
 #include "platform/path.h"
 
 namespace kavrin {
@@ -144,13 +146,28 @@ std::vector<SourceEntry> entriesToAdd(std::span<const FoundPath> found, bool fol
   return entries;
 }
 
+// The Type decides the kind, as it does for the source list: a mixed list
+// would give folder rows to a rename that tests file names, or the reverse.
+// The hidden and system rules are not applied: the user named these.
+void addHandedIn(IndexList& list, std::span<const FoundPath> found, bool folders, bool duplicatesPermitted,
+                 std::vector<RefusedItem>& refused) {
+  SourceList handedIn;
+  handedIn.setEntries(entriesToAdd(found, folders, duplicatesPermitted, refused));
+  if (handedIn.empty()) return;
+  BulkAdd add = beginBulkAdd(list, handedIn, AddChoice::Selected, duplicatesPermitted);
+  walkBulkAdd(add, [] { return true; });
+  endBulkAdd(list, add);
+}
+
+TextView refusalReason(HandInRefusal reason) { return kReasons[static_cast<std::size_t>(reason)]; }
+
 Text refusalMessage(std::span<const RefusedItem> refused) {
   if (refused.empty()) return Text();
   Text text = u"Kavrin could not take these items:\n";
   const std::size_t listed = std::min(refused.size(), kListedRefusals);
   for (std::size_t i = 0; i < listed; ++i) {
     text += u"\n" + refused[i].given + u": ";
-    text += kReasons[static_cast<std::size_t>(refused[i].reason)];
+    text += refusalReason(refused[i].reason);
   }
   if (refused.size() > listed)
     text += u"\n\nand " + fromInt(static_cast<std::int64_t>(refused.size() - listed)) + u" more.";

@@ -14,6 +14,8 @@
 
 namespace kavrin {
 
+class IndexList;
+
 enum class HandInRefusal {
   NotFound,         // nothing at the path (or an empty text)
   NotLocal,         // a dropped item that names no local file
@@ -63,6 +65,16 @@ Text containingFolder(TextView path);
 // order like the entries of one listing ("1".."9", "01".."12"), selected.
 std::vector<SourceEntry> entriesToAdd(std::span<const FoundPath> found, bool folders, bool duplicatesPermitted,
                                       std::vector<RefusedItem>& refused);
+
+// Adds what the index list takes of found (entriesToAdd) as ">>" adds the
+// selected source entries: at the marked row or the end, and each source
+// once unless duplicates are permitted (also against the rows already
+// there).
+void addHandedIn(IndexList& list, std::span<const FoundPath> found, bool folders, bool duplicatesPermitted,
+                 std::vector<RefusedItem>& refused);
+
+// Why an item was refused, in a few words ("not found").
+TextView refusalReason(HandInRefusal reason);
 
 // One text naming each refused item with its reason (the first few, then
 // how many more); empty when nothing was refused.

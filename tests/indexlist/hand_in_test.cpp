@@ -8,7 +8,7 @@
 #include "platform/path.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix_temp_folder.h"
-#include "ui/hand_in.h"
+#include "indexlist/hand_in.h"
 
 namespace kavrin::testing {
 namespace {

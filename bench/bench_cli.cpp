@@ -1,0 +1,208 @@
+// kavrin-cli as a whole process against the floor of what any renamer must
+// do:
+//   cli_rename_100k  "kavrin-cli rename -0 --format IMAGE/i" on 100,000
+//                    files whose paths come on standard input: start-up,
+//                    reading the paths, taking them as rows, the test pass,
+//                    the record and the renames. Against cli_rename_floor, a
+//                    small C program that only calls renameat2 in a loop on
+//                    the same files. Goal at most 1.3.
+//
+// Both run as child processes on fresh files made outside the timed region
+// and written back to the disk first; the figure is the processor time the
+// child spent (user and kernel, from wait4), since a neighbour's work on a
+// shared machine stretches the real time at random. The real time goes
+// into the table beside it. Each side reports the least of several runs.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench_ratio.h"
+
+namespace kavrin {
+namespace {
+
+constexpr long kRows = 100'000;
+constexpr int kTrials = 5;
+
+std::string scratchRoot;
+
+struct Trial {
+  double seconds = std::numeric_limits<double>::infinity();  // the child's processor time
+  double realMs = 0;
+  double userMs = 0;
+  double kernelMs = 0;
+};
+
+double milliseconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3;
+}
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
+
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = scratchRoot + "/f-XXXXXX";
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed in " + scratchRoot);
+    path_ = pattern;
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  ~Folder() { ::nftw(path_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+void settle(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::syncfs(fd);
+  ::close(fd);
+}
+
+std::string numbered(const char* prefix, long value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%s%06ld.jpg", prefix, value);
+  return buffer;
+}
+
+// The files, and their paths NUL-separated in a file for standard input.
+std::string makeFiles(const std::string& folder) {
+  std::string input;
+  for (long i = 1; i <= kRows; ++i) {
+    const std::string path = folder + "/" + numbered("DSC", i);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot create the files in " + folder);
+    ::close(fd);
+    input += path;
+    input += '\0';
+  }
+  const std::string inputPath = folder + ".paths";
+  FILE* file = std::fopen(inputPath.c_str(), "wb");
+  if (file == nullptr || std::fwrite(input.data(), 1, input.size(), file) != input.size())
+    throw std::runtime_error("cannot write " + inputPath);
+  std::fclose(file);
+  settle(folder);
+  return inputPath;
+}
+
+// Runs the program with standard input from a file and the state folder
+// given, and answers its trial, or nothing when it did not end with 0.
+std::optional<Trial> runChild(const std::vector<std::string>& args, const std::string& input,
+                              const std::string& state) {
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid < 0) return std::nullopt;
+  if (pid == 0) {
+    const int in = ::open(input.c_str(), O_RDONLY);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (in < 0 || null < 0) ::_exit(120);
+    ::dup2(in, STDIN_FILENO);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    std::vector<char*> argv;
+    std::vector<std::string> copies = args;
+    for (std::string& arg : copies) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(121);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  Trial trial;
+  trial.realMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  trial.userMs = milliseconds(usage.ru_utime);
+  trial.kernelMs = milliseconds(usage.ru_stime);
+  trial.seconds = (trial.userMs + trial.kernelMs) / 1e3;
+  return trial;
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+template <class Run>
+void leastOf(benchmark::State& state, const char* wrongOutcome, Run run) {
+  for (auto _ : state) {
+    Trial best;
+    for (int i = 0; i < kTrials; ++i) {
+      const std::optional<Trial> trial = run();
+      if (!trial) {
+        state.SkipWithError(wrongOutcome);
+        return;
+      }
+      if (trial->seconds < best.seconds) best = *trial;
+    }
+    state.SetIterationTime(best.seconds);
+    state.counters["real_ms"] = best.realMs;
+    state.counters["user_ms"] = best.userMs;
+    state.counters["kernel_ms"] = best.kernelMs;
+  }
+}
+
+// One side: fresh files and a fresh state folder, the program run on them,
+// every file at its new name afterwards.
+void BM_Side(benchmark::State& state, bool cli) {
+  leastOf(state, "the program did not rename every file", [&]() -> std::optional<Trial> {
+    const Folder folder;
+    const Folder records;
+    const std::string input = makeFiles(folder.path());
+    const std::vector<std::string> args =
+        cli ? std::vector<std::string>{KAVRIN_CLI, "rename", "-0", "--format", "IMAGE/i"}
+            : std::vector<std::string>{KAVRIN_CLI_FLOOR, folder.path(), std::to_string(kRows)};
+    std::optional<Trial> trial = runChild(args, input, records.path());
+    ::unlink(input.c_str());
+    if (!exists(folder.path() + "/" + numbered("IMAGE", kRows)) || exists(folder.path() + "/" + numbered("DSC", 1)))
+      return std::nullopt;
+    return trial;
+  });
+}
+
+void BM_CliRename(benchmark::State& state) { BM_Side(state, true); }
+void BM_CliFloor(benchmark::State& state) { BM_Side(state, false); }
+
+}  // namespace
+}  // namespace kavrin
+
+int main(int argc, char** argv) {
+  using namespace kavrin;
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/kavrin-clibench-XXXXXX";
+  if (!::mkdtemp(pattern.data())) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  scratchRoot = pattern;
+  for (const auto& [name, function] : {std::pair{"BM_CliRename", BM_CliRename}, std::pair{"BM_CliFloor", BM_CliFloor}})
+    benchmark::RegisterBenchmark(name, function)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+  const std::vector<bench::Ratio> ratios = {
+      {"cli_rename_100k", "BM_CliRename/iterations:1/manual_time", "BM_CliFloor/iterations:1/manual_time"},
+  };
+  const std::vector<std::string> details = {
+      "file system: " + bench::fileSystemName(scratchRoot.c_str()) + " (" + scratchRoot + ")",
+      "rows: " + std::to_string(kRows) + ", paths on standard input",
+      "goal: cli_rename_100k at most 1.3",
+  };
+  const int status = bench::runAndPrintRatios(argc, argv, ratios, details);
+  ::nftw(scratchRoot.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+  return status;
+}

@@ -1,0 +1,66 @@
+#include "cli/operation_report.h"
+
+#include <unordered_set>
+
+#include "cli/exit_status.h"
+#include "cli/row_output.h"
+#include "operations/operation_texts.h"
+#include "platform/path.h"
+#include "platform/posix/posix_terminal.h"
+
+namespace kavrin::cli {
+namespace {
+
+// The entry a step acted on: an absolute path for a move, else one below
+// the base.
+Text pathOf(const OperationRecord& record, const Step& step) {
+  switch (step.kind) {
+    case StepKind::Move: return step.from;
+    case StepKind::CopyFile: return step.from;
+    case StepKind::MakeFolder:
+    case StepKind::RemoveFile:
+    case StepKind::RemoveFolder: break;
+  }
+  return joinPath(record.base, step.to);
+}
+
+}  // namespace
+
+std::vector<StepFailure> stepFailures(const OperationRecord& record, OperationKind kind) {
+  std::vector<StepFailure> failures;
+  std::unordered_set<std::uint32_t> seen;
+  for (const Step& step : record.steps)
+    if (step.state == StepState::Failed && seen.insert(step.row).second)
+      failures.push_back({step.row, pathOf(record, step), Text(failurePrefix(kind)) + Text(fsErrorText(step.error))});
+  return failures;
+}
+
+std::string failuresJson(const std::vector<StepFailure>& failures) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < failures.size(); ++i) {
+    out += (i == 0 ? "\n  " : ",\n  ");
+    out += "{\"row\": " + std::to_string(failures[i].row + 1) + ", " + jsonTextField("path", failures[i].path) + ", " +
+           jsonTextField("result", failures[i].result) + "}";
+  }
+  return out + (failures.empty() ? "]" : "\n]");
+}
+
+bool stoppedBySignal(const RecordedOutcome& outcome) { return outcome.answer == -2; }
+
+void noteOutcome(Session& session, const RecordedOutcome& outcome) {
+  if (!outcome.message.empty()) session.note(outcome.message);
+  if (stoppedBySignal(outcome))
+    session.note("stopped by a signal between two steps; " +
+                 (outcome.record ? toUtf8(rowCount(doneRows(*outcome.record))) : std::string("no row")) +
+                 " done, and the record says which");
+}
+
+int exitStatusOf(const RecordedOutcome& outcome) {
+  if (stoppedBySignal(outcome)) {
+    const int signal = posix::StopSignals::caught();
+    return kExitSignalBase + (signal != 0 ? signal : 2);
+  }
+  return outcome.answer == 1 && outcome.failures.empty() ? kExitDone : kExitRowsFailed;
+}
+
+}  // namespace kavrin::cli

@@ -1,0 +1,14 @@
+#include "cli/record_listing.h"
+
+#include "operations/operation_texts.h"
+#include "operations/record_lookup.h"
+
+namespace kavrin::cli {
+
+std::shared_ptr<OperationRecord> findInterrupted(Session& session) {
+  return takeInterrupted(session.records, [&](TextView id, TextView why) {
+    session.note(unreadableRecordText(session.records.folder(), id, why));
+  });
+}
+
+}  // namespace kavrin::cli

@@ -1,0 +1,163 @@
+// kavrin-cli rename and copy: the test pass, the question the window asks
+// when rows failed it (an option here, or a question on the terminal),
+// then the window's own rename operation with its record.
+
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/display_text.h"
+#include "cli/exit_status.h"
+#include "cli/naming_job.h"
+#include "cli/operation_report.h"
+#include "cli/row_output.h"
+#include "operations/operation_context.h"
+#include "operations/operation_texts.h"
+#include "operations/progress_reporter.h"
+#include "operations/rename_operation.h"
+#include "platform/posix/posix_terminal.h"
+
+namespace kavrin::cli {
+namespace {
+
+constexpr std::string_view kDone = "done";
+constexpr std::string_view kFailed = "failed";
+constexpr std::string_view kSkipped = "skipped";
+constexpr std::string_view kNotTried = "not tried";
+
+bool passed(const IndexItem& row) { return row.Result == kResultOk; }
+
+std::vector<RowReport> failedTests(const IndexList& list) {
+  std::vector<RowReport> rows;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (!passed(list.row(i))) rows.push_back({i, &list.row(i), list.row(i).Result, kNotTried});
+  return rows;
+}
+
+// Whether to go on when rows failed the test: what the options say, else
+// the terminal's answer. The failed rows are shown first.
+bool goOnWithErrors(const Request& request, Session& session, const IndexList& list, std::int32_t errors,
+                    std::string_view verb) {
+  if (request.yes || request.skipErrors) return true;
+  const std::vector<RowReport> failed = failedTests(list);
+  std::fputs(rowTable(failed, false).c_str(), stderr);
+  const std::string found = "the test found " + std::to_string(errors) + (errors == 1 ? " error" : " errors");
+  if (session.interactive()) return session.ask(found + "; " + std::string(verb) + " the other rows and try these?");
+  session.note(found + " (listed above); nothing was " + std::string(verb == "copy" ? "copied" : "renamed") +
+               ". Give --yes to try every row, or --skip-errors to leave these out");
+  return false;
+}
+
+// The rows the operation is given: all of them, or with --skip-errors those
+// that passed; origin holds each one's place in the whole list.
+void chooseRows(const Request& request, const IndexList& all, IndexList& chosen, std::vector<std::size_t>& origin) {
+  std::vector<IndexItem> rows;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (request.skipErrors && !passed(all.row(i))) continue;
+    rows.push_back(all.row(i));
+    origin.push_back(i);
+  }
+  chosen.insertRows(0, std::move(rows));
+}
+
+struct RowOutcome {
+  std::string_view state = kSkipped;
+  Text result;
+};
+
+// What became of every row of the whole list.
+std::vector<RowOutcome> rowOutcomes(const IndexList& all, const std::vector<std::size_t>& origin,
+                                    const RecordedOutcome& outcome, OperationKind kind) {
+  std::vector<RowOutcome> rows(all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) rows[i].result = all.row(i).Result;
+  for (const std::size_t i : origin) rows[i].state = outcome.record ? kDone : kNotTried;
+  if (!outcome.record) return rows;
+  for (const Step& step : outcome.record->steps) {
+    RowOutcome& row = rows[origin[step.row]];
+    if (row.state == kFailed) continue;
+    if (step.state == StepState::Failed) {
+      row.state = kFailed;
+      row.result = Text(failurePrefix(kind)) + Text(fsErrorText(step.error));
+    } else if (step.state == StepState::Pending) {
+      row.state = kNotTried;
+    }
+  }
+  return rows;
+}
+
+std::string summary(const std::vector<RowOutcome>& rows, const RecordedOutcome& outcome, bool copy,
+                    TextView destination) {
+  std::size_t done = 0;
+  for (const RowOutcome& row : rows) done += row.state == kDone ? 1 : 0;
+  std::string text = std::string(copy ? "copied " : "renamed ") + std::to_string(done) + " of " +
+                     std::to_string(rows.size()) + (rows.size() == 1 ? " row" : " rows");
+  if (copy) text += " into " + forTerminal(destination);
+  if (outcome.record && done > 0) text += "; kavrin-cli undo reverses it";
+  return text;
+}
+
+}  // namespace
+
+int runRename(const Request& request, Session& session) {
+  const bool copy = request.command == Command::Copy;
+  const std::string_view verb = copy ? "copy" : "rename";
+  NamingJob job;
+  loadJob(request, session, job);
+  const posix::StopSignals signals(session.stop);
+  const TestPassOutcome tested = testJob(job, session, true);
+  if (tested.cancelled || session.stop) {
+    session.note("stopped by a signal; nothing was changed");
+    return kExitSignalBase + posix::StopSignals::caught();
+  }
+  if (tested.errors > 0 && !goOnWithErrors(request, session, job.list, tested.errors, verb)) {
+    if (request.json) {
+      const std::vector<RowReport> failed = failedTests(job.list);
+      session.out("{\"command\": \"" + std::string(verb) + "\", \"refused\": true, \"errors\": " +
+                  std::to_string(tested.errors) + ", \"rows\": " + rowsJson(failed) + "}\n");
+    }
+    return kExitRowsFailed;
+  }
+
+  IndexList chosen;
+  std::vector<std::size_t> origin;
+  chooseRows(request, job.list, chosen, origin);
+  RecordedOutcome outcome;
+  if (!chosen.empty()) {
+    session.progress.begin(copy ? "copying" : "renaming", static_cast<std::int64_t>(chosen.size()));
+    ProgressReporter progress(session.kit, 0);
+    OperationContext context{session.kit, session.fs, chosen, session.stop, progress};
+    const RenameSetup setup{job.settings.files(), job.destinationMode, job.destination};
+    outcome = renameOperation(context, session.records, setup);
+  }
+  session.progress.end();
+  if (outcome.answer == 0 && outcome.message.empty() && !chosen.empty())
+    outcome.message = u"Destination path not found!";  // it went away after the test
+
+  const OperationKind kind = copy ? OperationKind::Copy : OperationKind::Rename;
+  const std::vector<RowOutcome> rows = rowOutcomes(job.list, origin, outcome, kind);
+  std::vector<RowReport> reports;
+  reports.reserve(rows.size());
+  bool anyLeft = false;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    reports.push_back({i, &job.list.row(i), rows[i].result, rows[i].state});
+    anyLeft = anyLeft || rows[i].state != kDone;
+  }
+  if (request.json) {
+    std::string json = "{\"command\": \"" + std::string(verb) + "\", \"record\": ";
+    json += outcome.record ? jsonString(outcome.record->id) : std::string("null");
+    json += ", \"stopped\": " + std::string(stoppedBySignal(outcome) ? "true" : "false");
+    json += ", \"rows\": " + rowsJson(reports) + "}\n";
+    session.out(json);
+  } else if (request.verbose) {
+    session.out(rowTable(reports, true));
+  }
+  noteOutcome(session, outcome);
+  for (const RowReport& row : reports)
+    if (row.state == kFailed || row.state == kSkipped)
+      session.note("row " + std::to_string(row.row + 1) + ": " + forTerminal(row.item->OldName) + " -> " +
+                   forTerminal(row.item->Preview) + ": " + forTerminal(row.result));
+  session.note(summary(rows, outcome, copy, job.destination));
+  const int status = exitStatusOf(outcome);
+  return status == kExitDone && anyLeft ? kExitRowsFailed : status;
+}
+
+}  // namespace kavrin::cli

@@ -1,0 +1,65 @@
+// kavrin-cli undo: the undo of the last operation, from its record, as the
+// window's "Undo" does after a start: an operation that did not end comes
+// first (recover), and only the newest operation can be undone.
+
+#include "cli/commands.h"
+#include "cli/display_text.h"
+#include "cli/exit_status.h"
+#include "cli/operation_report.h"
+#include "cli/record_listing.h"
+#include "indexlist/index_list.h"
+#include "operations/operation_context.h"
+#include "operations/operation_texts.h"
+#include "operations/progress_reporter.h"
+#include "operations/record_lookup.h"
+#include "operations/undo_operation.h"
+#include "platform/posix/posix_terminal.h"
+
+namespace kavrin::cli {
+
+int runUndo(const Request& request, Session& session) {
+  if (const std::shared_ptr<OperationRecord> interrupted = findInterrupted(session)) {
+    session.note(interruptedText(*interrupted, 0) + u"\nRun kavrin-cli recover first.");
+    return kExitRowsFailed;
+  }
+  const std::shared_ptr<OperationRecord> last = lastUndoable(session.records);
+  if (!last || !hasDoneSteps(*last)) {
+    session.note("there is nothing to undo: the last operation was undone already, or there is none");
+    return kExitRowsFailed;
+  }
+  const Text what = describeOperation(*last);
+  RecordedOutcome outcome;
+  {
+    const posix::StopSignals signals(session.stop);
+    session.progress.begin("undoing", static_cast<std::int64_t>(doneRows(*last)));
+    ProgressReporter progress(session.kit, 0);
+    IndexList noRows;
+    OperationContext context{session.kit, session.fs, noRows, session.stop, progress};
+    outcome = undoOperation(context, session.records, *last);
+  }
+  session.progress.end();
+  if (outcome.answer == 0 && outcome.message.empty())
+    outcome.message = u"Destination path not found! Nothing was undone.";
+  const std::vector<StepFailure> failures =
+      outcome.record ? stepFailures(*outcome.record, OperationKind::Undo) : std::vector<StepFailure>();
+  if (request.json) {
+    std::string json = "{\"command\": \"undo\", \"undoes\": " + jsonString(last->id) +
+                       ", \"operation\": " + jsonString(what) + ", \"record\": ";
+    json += outcome.record ? jsonString(outcome.record->id) : std::string("null");
+    json += ", \"stopped\": " + std::string(stoppedBySignal(outcome) ? "true" : "false");
+    json += ", \"failures\": " + failuresJson(failures) + "}\n";
+    session.out(json);
+  }
+  noteOutcome(session, outcome);
+  for (const StepFailure& failure : failures)
+    session.note("row " + std::to_string(failure.row + 1) + ": " + forTerminal(failure.path) + ": " +
+                 forTerminal(failure.result));
+  if (outcome.record) {
+    const std::size_t undone = doneRows(*outcome.record);
+    session.note("undid " + toUtf8(what) + ": " + toUtf8(rowCount(undone)) + " undone" +
+                 (failures.empty() ? "" : ", " + toUtf8(failureCount(failures.size(), OperationKind::Undo))));
+  }
+  return exitStatusOf(outcome);
+}
+
+}  // namespace kavrin::cli

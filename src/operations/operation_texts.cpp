@@ -1,0 +1,73 @@
+#include "operations/operation_texts.h"
+
+namespace kavrin {
+namespace {
+
+// What an operation of each kind failed to do, for the Result column and
+// the message that counts the rows.
+struct KindTexts {
+  OperationKind kind;
+  TextView resultPrefix;
+  TextView countTail;
+};
+
+constexpr KindTexts kKindTexts[] = {
+    {OperationKind::Rename, u"Error: Not renamed: ", u" not renamed."},
+    {OperationKind::Copy, u"Error: Not copied: ", u" not copied."},
+    {OperationKind::Undo, u"Error: Not undone: ", u" not undone."},
+};
+
+const KindTexts& textsOf(OperationKind kind) {
+  for (const KindTexts& texts : kKindTexts)
+    if (texts.kind == kind) return texts;
+  return kKindTexts[0];
+}
+
+}  // namespace
+
+TextView failurePrefix(OperationKind kind) { return textsOf(kind).resultPrefix; }
+
+Text failureCount(std::size_t rows, OperationKind kind) {
+  return rowCount(rows) + (rows == 1 ? u" was" : u" were") + Text(textsOf(kind).countTail);
+}
+
+Text rowCount(std::size_t n) { return fromInt(static_cast<std::int64_t>(n)) + (n == 1 ? u" row" : u" rows"); }
+
+Text describeOperation(const OperationRecord& record) {
+  switch (record.kind) {
+    case OperationKind::Rename: return u"renaming " + rowCount(record.rows) + u" in place";
+    case OperationKind::Copy: return u"copying " + rowCount(record.rows) + u" into " + record.base;
+    case OperationKind::Undo: break;
+  }
+  return u"undoing an operation of " + rowCount(record.rows);
+}
+
+std::size_t doneRows(const OperationRecord& record) {
+  std::size_t rows = 0;
+  bool first = true;
+  std::uint32_t last = 0;
+  for (const Step& step : record.steps) {
+    if (step.state != StepState::Done || (!first && step.row == last)) continue;
+    first = false;
+    last = step.row;
+    ++rows;
+  }
+  return rows;
+}
+
+Text interruptedText(const OperationRecord& record, std::size_t unknownSteps) {
+  Text text = u"Kavrin did not finish an operation: " + describeOperation(record) + u".\n" +
+              fromInt(static_cast<std::int64_t>(doneRows(record))) + u" of " + rowCount(record.rows) + u" were done.";
+  if (unknownSteps > 0)
+    text += u"\n" + fromInt(static_cast<std::int64_t>(unknownSteps)) +
+            u" steps could not be told from the disk; they are left alone.";
+  return text;
+}
+
+Text unreadableRecordText(TextView folder, TextView id, TextView why) {
+  return u"An operation record in " + Text(folder) + u" (" + Text(id) +
+         u") belongs to an operation that did not end, but " + Text(why) +
+         u".\nNothing of it is done; it is left as it is.";
+}
+
+}  // namespace kavrin
