@@ -11,4 +11,10 @@ std::shared_ptr<OperationRecord> findInterrupted(Session& session) {
   });
 }
 
+std::optional<Text> runningOperation(const Session& session) {
+  for (const RecordName& name : session.records.list())
+    if (name.open && session.records.held(name.id)) return name.id;
+  return std::nullopt;
+}
+
 }  // namespace kavrin::cli

@@ -18,6 +18,11 @@
 namespace kavrin::cli {
 
 int runUndo(const Request& request, Session& session) {
+  // The last operation is not the last while another one is being made.
+  if (const std::optional<Text> running = runningOperation(session)) {
+    session.note(u"another operation is running (record " + *running + u"); undo once it has ended");
+    return kExitRowsFailed;
+  }
   if (const std::shared_ptr<OperationRecord> interrupted = findInterrupted(session)) {
     session.note(interruptedText(*interrupted, 0) + u"\nRun kavrin-cli recover first.");
     return kExitRowsFailed;
