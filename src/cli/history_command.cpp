@@ -1,8 +1,7 @@
-// kavrin-cli history: the recorded operations, newest first.
-//
-// A thin listing over the record store: what each record says of itself,
-// and whether `kavrin-cli undo` would reverse it (only the last operation
-// can be undone).
+// kavrin-cli history: the recorded operations, newest first, as the
+// window's history lists them (operation_history.h): when, what, how many
+// rows, where, and whether each can still be undone, with the rows that
+// block it.
 
 #include <ctime>
 #include <vector>
@@ -11,24 +10,10 @@
 #include "cli/display_text.h"
 #include "cli/exit_status.h"
 #include "cli/row_output.h"
-#include "operations/operation_texts.h"
-#include "operations/record_codec.h"
-#include "operations/record_lookup.h"
-#include "platform/path.h"
+#include "operations/operation_history.h"
 
 namespace kavrin::cli {
 namespace {
-
-struct HistoryLine {
-  Text id;
-  std::string when;
-  std::string kind;
-  std::size_t rows = 0;
-  std::size_t doneRows = 0;
-  Text folder;
-  std::string state;
-  bool undoable = false;
-};
 
 std::string localTime(std::int64_t ns) {
   const std::time_t seconds = static_cast<std::time_t>(ns / 1'000'000'000);
@@ -39,98 +24,50 @@ std::string localTime(std::int64_t ns) {
   return buffer;
 }
 
-std::string kindName(OperationKind kind) {
-  switch (kind) {
-    case OperationKind::Rename: return "rename";
-    case OperationKind::Copy: return "copy";
-    case OperationKind::Undo: break;
-  }
-  return "undo";
+std::string folderText(const HistoryEntry& entry) {
+  std::string text = forTerminal(entry.folder);
+  if (entry.moreFolders > 0) text += " (and " + std::to_string(entry.moreFolders) + " more folders)";
+  return text;
 }
 
-std::string stateOf(const OperationRecord& record, bool open, bool held) {
-  if (open && held) return "running";
-  switch (record.closure) {
-    case RecordClosure::Undone: return "undone";
-    case RecordClosure::Finished: return "finished by recovery";
-    case RecordClosure::Released: return "undo given up";
-    case RecordClosure::Left: return "left unfinished";
-    case RecordClosure::None: break;
+std::string entryJson(const HistoryEntry& entry) {
+  std::string json = "{\"record\": " + jsonString(entry.id) + ", \"started\": " + jsonString(localTime(entry.startedNs)) +
+                     ", \"kind\": " + jsonString(historyKindText(entry.kind)) + ", \"rows\": " +
+                     std::to_string(entry.rows) + ", \"done_rows\": " + std::to_string(entry.doneRows) + ", " +
+                     jsonTextField("folder", entry.folder) + ", \"more_folders\": " +
+                     std::to_string(entry.moreFolders) + ", \"status\": " +
+                     jsonString(historyStatusText(entry.status)) + ", \"can_undo\": " +
+                     (entry.status == HistoryStatus::CanUndo ? "true" : "false");
+  if (!entry.why.empty()) json += ", \"why\": " + jsonString(entry.why);
+  json += ", \"blockers\": [";
+  for (std::size_t i = 0; i < entry.blockers.size(); ++i) {
+    const HistoryBlocker& blocker = entry.blockers[i];
+    json += (i == 0 ? "" : ", ");
+    json += "{\"row\": " + std::to_string(blocker.row + 1) + ", " + jsonTextField("path", blocker.path) +
+            ", \"reason\": " + jsonString(fsErrorText(blocker.reason)) + "}";
   }
-  switch (record.end) {
-    case RecordEnd::Completed: return "completed";
-    case RecordEnd::Cancelled: return "stopped by the user";
-    case RecordEnd::Stopped: return "stopped: record not writable";
-    case RecordEnd::Open: break;
-  }
-  return "interrupted";
-}
-
-Text folderOfPath(TextView path) {
-  Text folder = folderPrefix(path);
-  if (folder.size() > 1 && folder.back() == kPathSeparator) folder.pop_back();
-  return folder;
-}
-
-// The folder the operation worked in: a copy's destination, else the
-// folder of its first step.
-Text folderOf(const OperationRecord& record) {
-  if (!record.base.empty()) return record.base;
-  for (const Step& step : record.steps)
-    if (!step.from.empty()) return folderOfPath(step.from);
-  return Text();
-}
-
-std::vector<HistoryLine> readHistory(const Session& session, std::size_t limit) {
-  const std::shared_ptr<OperationRecord> last = lastUndoable(session.records);
-  std::vector<HistoryLine> lines;
-  for (const RecordName& name : session.records.list()) {
-    if (lines.size() >= limit) break;
-    HistoryLine line;
-    line.id = name.id;
-    const std::optional<std::string> bytes = session.records.read(name.id);
-    const ParsedRecord parsed = bytes ? parseRecord(*bytes) : ParsedRecord();
-    if (!parsed.planWhole) {
-      line.state = "unreadable";
-      lines.push_back(std::move(line));
-      continue;
-    }
-    const OperationRecord& record = parsed.record;
-    line.when = localTime(record.startedNs);
-    line.kind = kindName(record.kind);
-    line.rows = record.rows;
-    line.doneRows = doneRows(record);
-    line.folder = folderOf(record);
-    line.state = stateOf(record, name.open, name.open && session.records.held(name.id));
-    line.undoable = last && last->id == name.id && hasDoneSteps(*last);
-    lines.push_back(std::move(line));
-  }
-  return lines;
+  return json + "]}";
 }
 
 }  // namespace
 
 int runHistory(const Request& request, Session& session) {
-  const std::vector<HistoryLine> lines = readHistory(session, request.limit);
+  const std::vector<HistoryEntry> entries = listHistory(session.records, session.fs, request.limit);
   if (request.json) {
     std::string json = "{\"command\": \"history\", \"operations\": [";
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const HistoryLine& l = lines[i];
-      json += (i == 0 ? "\n  " : ",\n  ");
-      json += "{\"record\": " + jsonString(l.id) + ", \"started\": " + jsonString(l.when) + ", \"kind\": " +
-              jsonString(l.kind) + ", \"rows\": " + std::to_string(l.rows) + ", \"done_rows\": " +
-              std::to_string(l.doneRows) + ", " + jsonTextField("folder", l.folder) + ", \"state\": " +
-              jsonString(l.state) + ", \"undoable\": " + (l.undoable ? "true" : "false") + "}";
-    }
-    session.out(json + (lines.empty() ? "]}\n" : "\n]}\n"));
+    for (std::size_t i = 0; i < entries.size(); ++i) json += (i == 0 ? "\n  " : ",\n  ") + entryJson(entries[i]);
+    session.out(json + (entries.empty() ? "]}\n" : "\n]}\n"));
     return kExitDone;
   }
-  std::string out = "Started              Kind    Rows       Done       Undo  State                 Folder\n";
-  for (const HistoryLine& l : lines) {
-    char row[160];
-    std::snprintf(row, sizeof row, "%-19s  %-6s  %-9zu  %-9zu  %-4s  %-20s  ", l.when.c_str(), l.kind.c_str(), l.rows,
-                  l.doneRows, l.undoable ? "yes" : "no", l.state.c_str());
-    out += row + forTerminal(l.folder) + "\n";
+  std::string out = "Started              Kind    Rows      Done      Record                            Status\n";
+  for (const HistoryEntry& entry : entries) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%-19s  %-6s  %-8u  %-8u  %-32s  ", localTime(entry.startedNs).c_str(),
+                  toUtf8(historyKindText(entry.kind)).c_str(), entry.rows, entry.doneRows, toUtf8(entry.id).c_str());
+    out += line + toUtf8(historyStatusText(entry.status)) + "\n";
+    if (!entry.folder.empty()) out += "    in " + folderText(entry) + "\n";
+    if (!entry.why.empty()) out += "    " + toUtf8(entry.why) + "\n";
+    for (const HistoryBlocker& blocker : entry.blockers) out += "    " + forTerminal(historyBlockerText(blocker)) + "\n";
   }
   session.out(out);
   return kExitDone;

@@ -8,6 +8,7 @@
 #include "indexlist/hand_in.h"
 #include "naming/pass_setup.h"
 #include "naming/template_checks.h"
+#include "operations/held_rows.h"
 #include "persistence/project_file.h"
 #include "persistence/project_reader.h"
 #include "persistence/stored_defaults.h"
@@ -175,7 +176,11 @@ TestPassOutcome testJob(NamingJob& job, Session& session, bool acting) {
     checkTemplate(job.settings, checks);
     const TestPassPlan plan = planTestPass(job.settings, job.rules, job.list.size(), job.destinationMode,
                                            job.destination, session.fs);
-    return runTestPass(job.list, session.fs, plan, session.stop);
+    const TestPassOutcome outcome = runTestPass(job.list, session.fs, plan, session.stop);
+    job.heldByRows = !job.destinationMode && !outcome.cancelled && outcome.errors > 0
+                         ? markRowsHeldByRows(job.list, session.fs)
+                         : 0;
+    return outcome;
   } catch (const CExcp& excp) {
     throw BadInput{refusalLine(excp, detail)};
   }

@@ -26,6 +26,9 @@ struct NamingJob {
   Text destination;
   bool duplicates = false;  // a path may be a row more than once (copies only)
   IndexList list;
+  // After the test: rows of a rename in place whose new name only another
+  // row of the list holds (their Result says so); a safe order renames them.
+  std::size_t heldByRows = 0;
 };
 
 // Throws BadInput.

@@ -1,7 +1,11 @@
 #include "cli/record_listing.h"
 
+#include <chrono>
+
+#include "operations/history_pruning.h"
 #include "operations/operation_texts.h"
 #include "operations/record_lookup.h"
+#include "platform/posix/posix_settings_store.h"
 
 namespace kavrin::cli {
 
@@ -15,6 +19,15 @@ std::optional<Text> runningOperation(const Session& session) {
   for (const RecordName& name : session.records.list())
     if (name.open && session.records.held(name.id)) return name.id;
   return std::nullopt;
+}
+
+void pruneRecords(Session& session, TextView keep) {
+  PosixSettingsStore store;
+  const std::unique_ptr<SettingsKey> key = store.openKey();
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+  pruneHistory(session.records, historyLimits(key.get()), now, keep);
 }
 
 }  // namespace kavrin::cli

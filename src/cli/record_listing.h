@@ -16,4 +16,8 @@ std::shared_ptr<OperationRecord> findInterrupted(Session& session);
 // The id of an operation that another process is running now, if any.
 std::optional<Text> runningOperation(const Session& session);
 
+// Deletes the records beyond the history's limits (the window's settings),
+// as the window does after a rename; keep is spared whatever its age.
+void pruneRecords(Session& session, TextView keep);
+
 }  // namespace kavrin::cli

@@ -9,7 +9,9 @@
 #include "cli/exit_status.h"
 #include "cli/naming_job.h"
 #include "cli/operation_report.h"
+#include "cli/record_listing.h"
 #include "cli/row_output.h"
+#include "operations/held_rows.h"
 #include "operations/operation_context.h"
 #include "operations/operation_texts.h"
 #include "operations/progress_reporter.h"
@@ -24,35 +26,59 @@ constexpr std::string_view kFailed = "failed";
 constexpr std::string_view kSkipped = "skipped";
 constexpr std::string_view kNotTried = "not tried";
 
-bool passed(const IndexItem& row) { return row.Result == kResultOk; }
+// Whether a row goes on: it passed the test, or in a safe order it is held
+// up only by other rows of the list.
+bool passed(const IndexItem& row, bool safeOrder) {
+  return row.Result == kResultOk || (safeOrder && isHeldByRowsResult(row.Result));
+}
 
 std::vector<RowReport> failedTests(const IndexList& list) {
   std::vector<RowReport> rows;
   for (std::size_t i = 0; i < list.size(); ++i)
-    if (!passed(list.row(i))) rows.push_back({i, &list.row(i), list.row(i).Result, kNotTried});
+    if (!passed(list.row(i), false)) rows.push_back({i, &list.row(i), list.row(i).Result, kNotTried});
   return rows;
+}
+
+std::string rowsText(std::size_t n) { return std::to_string(n) + (n == 1 ? " row" : " rows"); }
+
+// Rows held up only by other rows of the list go through when the whole
+// list is renamed in a safe order: as --safe-order or the terminal's answer
+// says, as the window asks before its usual question.
+bool chooseSafeOrder(const Request& request, Session& session, const NamingJob& job) {
+  if (job.heldByRows == 0) return false;
+  if (request.safeOrder) return true;
+  if (request.yes || request.skipErrors || !session.interactive()) return false;
+  std::fputs(rowTable(failedTests(job.list), false).c_str(), stderr);
+  return session.ask(rowsText(job.heldByRows) + (job.heldByRows == 1 ? " is" : " are") +
+                     " held up only by other rows of the list. Rename the whole list in a safe order (rows whose "
+                     "new name anything else takes still fail)?");
 }
 
 // Whether to go on when rows failed the test: what the options say, else
 // the terminal's answer. The failed rows are shown first.
-bool goOnWithErrors(const Request& request, Session& session, const IndexList& list, std::int32_t errors,
+bool goOnWithErrors(const Request& request, Session& session, const NamingJob& job, std::int32_t errors,
                     std::string_view verb) {
   if (request.yes || request.skipErrors) return true;
-  const std::vector<RowReport> failed = failedTests(list);
+  const std::vector<RowReport> failed = failedTests(job.list);
   std::fputs(rowTable(failed, false).c_str(), stderr);
   const std::string found = "the test found " + std::to_string(errors) + (errors == 1 ? " error" : " errors");
   if (session.interactive()) return session.ask(found + "; " + std::string(verb) + " the other rows and try these?");
-  session.note(found + " (listed above); nothing was " + std::string(verb == "copy" ? "copied" : "renamed") +
-               ". Give --yes to try every row, or --skip-errors to leave these out");
+  std::string text = found + " (listed above); nothing was " + std::string(verb == "copy" ? "copied" : "renamed") +
+                     ". Give --yes to try every row, or --skip-errors to leave these out";
+  if (job.heldByRows > 0)
+    text += "; with --safe-order, the rows held up only by other rows of the list (" + std::to_string(job.heldByRows) +
+            ") go through";
+  session.note(text);
   return false;
 }
 
 // The rows the operation is given: all of them, or with --skip-errors those
 // that passed; origin holds each one's place in the whole list.
-void chooseRows(const Request& request, const IndexList& all, IndexList& chosen, std::vector<std::size_t>& origin) {
+void chooseRows(const Request& request, bool safeOrder, const IndexList& all, IndexList& chosen,
+                std::vector<std::size_t>& origin) {
   std::vector<IndexItem> rows;
   for (std::size_t i = 0; i < all.size(); ++i) {
-    if (request.skipErrors && !passed(all.row(i))) continue;
+    if (request.skipErrors && !passed(all.row(i), safeOrder)) continue;
     rows.push_back(all.row(i));
     origin.push_back(i);
   }
@@ -68,7 +94,7 @@ struct RowOutcome {
 std::vector<RowOutcome> rowOutcomes(const IndexList& all, const std::vector<std::size_t>& origin,
                                     const RecordedOutcome& outcome, OperationKind kind) {
   std::vector<RowOutcome> rows(all.size());
-  for (std::size_t i = 0; i < all.size(); ++i) rows[i].result = all.row(i).Result;
+  for (std::size_t i = 0; i < all.size(); ++i) rows[i].result = all.row(i).Result;  // after the safe order's marks
   for (const std::size_t i : origin) rows[i].state = outcome.record ? kDone : kNotTried;
   if (!outcome.record) return rows;
   for (const Step& step : outcome.record->steps) {
@@ -108,7 +134,9 @@ int runRename(const Request& request, Session& session) {
     session.note("stopped by a signal; nothing was changed");
     return kExitSignalBase + posix::StopSignals::caught();
   }
-  if (tested.errors > 0 && !goOnWithErrors(request, session, job.list, tested.errors, verb)) {
+  const bool safeOrder = chooseSafeOrder(request, session, job);
+  // In a safe order the window asks nothing more, whatever else failed.
+  if (tested.errors > 0 && !safeOrder && !goOnWithErrors(request, session, job, tested.errors, verb)) {
     if (request.json) {
       const std::vector<RowReport> failed = failedTests(job.list);
       session.out("{\"command\": \"" + std::string(verb) + "\", \"refused\": true, \"errors\": " +
@@ -119,16 +147,21 @@ int runRename(const Request& request, Session& session) {
 
   IndexList chosen;
   std::vector<std::size_t> origin;
-  chooseRows(request, job.list, chosen, origin);
+  chooseRows(request, safeOrder, job.list, chosen, origin);
   RecordedOutcome outcome;
   if (!chosen.empty()) {
     session.progress.begin(copy ? "copying" : "renaming", static_cast<std::int64_t>(chosen.size()));
     ProgressReporter progress(session.kit, 0);
     OperationContext context{session.kit, session.fs, chosen, session.stop, progress};
-    const RenameSetup setup{job.settings.files(), job.destinationMode, job.destination};
+    RenameSetup setup{job.settings.files(), job.destinationMode, job.destination};
+    setup.safeOrder = safeOrder;
     outcome = renameOperation(context, session.records, setup);
   }
   session.progress.end();
+  if (outcome.record) {
+    if (safeOrder) markSafeOrderDone(job.list, *outcome.record);
+    pruneRecords(session, outcome.record->id);
+  }
   if (outcome.answer == 0 && outcome.message.empty() && !chosen.empty())
     outcome.message = u"Destination path not found!";  // it went away after the test
 

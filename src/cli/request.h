@@ -51,6 +51,7 @@ struct Request {
   bool json = false;
   bool verbose = false;
   RecoverChoice recover = RecoverChoice::Ask;
+  std::optional<Text> record;  // undo: an operation of the history
   std::size_t limit = 50;
 };
 

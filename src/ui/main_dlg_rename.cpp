@@ -27,7 +27,7 @@ int CMainDlg::testPass() {
     checkTemplate(settings, checks);
     writeTemplateControls();
     TestPassPlan plan = planTestPass(settings, fixRules, n, destination.ChangeDestination == 1,
-                                           destination.Destination, fs_);
+                                     destination.Destination, fs_);
     indexList.setTestErrorCount(0);
     const TestPassOutcome outcome = runTestPass(indexList, fs_, plan, worker.cancelRequested);
     indexList.setTestErrorCount(outcome.errors);

@@ -147,8 +147,8 @@ TEST_F(CliTest, RenameThenUndoBringsTheNamesBack) {
   EXPECT_EQ(readFile(work.native("Trip 9.jpg")), "data of z.jpg");
 
   const CliResult history = run({"history", "--json"});
-  EXPECT_NE(history.out.find("\"kind\": \"rename\", \"rows\": 3, \"done_rows\": 3"), std::string::npos) << history.out;
-  EXPECT_NE(history.out.find("\"undoable\": true"), std::string::npos) << history.out;
+  EXPECT_NE(history.out.find("\"kind\": \"Rename\", \"rows\": 3, \"done_rows\": 3"), std::string::npos) << history.out;
+  EXPECT_NE(history.out.find("\"can_undo\": true"), std::string::npos) << history.out;
 
   const CliResult undone = run({"undo"});
   EXPECT_EQ(undone.status, 0) << undone.err;
@@ -184,7 +184,8 @@ TEST_F(CliTest, CopyThenUndoRemovesOnlyTheCopies) {
 
 // Rows that failed the test: nothing happens without a word from the user;
 // --skip-errors leaves them out; --yes tries them all, in order, so a chain
-// whose target is freed by an earlier row goes through.
+// whose target is freed by an earlier row goes through; --safe-order orders
+// the chain so that it goes through.
 struct ErrorChoiceCase {
   const char* name;
   std::vector<std::string> options;
@@ -207,9 +208,10 @@ TEST_P(CliErrorChoiceTest, RowsThatFailedTheTest) {
 }
 
 const ErrorChoiceCase kErrorChoices[] = {
-    {"Refused", {}, 1, {"2", "x"}, "2      x         2         Error: File already exist!\n"},
-    {"SkipErrors", {"--skip-errors"}, 1, {"1", "x"}, "row 2: x -> 2: Error: File already exist!"},
+    {"Refused", {}, 1, {"2", "x"}, "2      x         2         Error: Held by row 1 of the list"},
+    {"SkipErrors", {"--skip-errors"}, 1, {"1", "x"}, "row 2: x -> 2: Error: Held by row 1 of the list"},
     {"Yes", {"--yes"}, 0, {"1", "2"}, "renamed 2 of 2 rows"},
+    {"SafeOrder", {"--safe-order"}, 0, {"1", "2"}, "renamed 2 of 2 rows"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Choices, CliErrorChoiceTest, ::testing::ValuesIn(kErrorChoices),
@@ -227,6 +229,66 @@ TEST_F(CliTest, YesListsTheRowsThatStillFail) {
   EXPECT_NE(result.out.find("\"state\": \"failed\""), std::string::npos);
   EXPECT_NE(result.err.find("row 1: a -> B1: Error: Not renamed: the name is taken"), std::string::npos) << result.err;
   EXPECT_EQ(names(), (std::set<std::string>{"a", "B1", "B2"}));
+}
+
+// A swap: each row's new name is the other's old one. The test marks both
+// as held by the other row; --safe-order renames the pair through a hidden
+// temporary name, and the undo swaps them back.
+TEST_F(CliTest, SafeOrderRenamesASwap) {
+  files({"A1", "A2"});
+  const CliResult preview = run({"preview", "--format", "A/i", "A2", "A1"});
+  EXPECT_EQ(preview.status, 1);
+  EXPECT_NE(preview.out.find("A1        Error: Held by row 2 of the list (renamed in a safe order)"), std::string::npos)
+      << preview.out;
+
+  const CliResult refused = run({"rename", "--format", "A/i", "A2", "A1"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("with --safe-order, the rows held up only by other rows of the list (2) go through"),
+            std::string::npos) << refused.err;
+  EXPECT_EQ(readFile(work.native("A1")), "data of A1");
+
+  const CliResult swapped = run({"rename", "--safe-order", "--json", "--format", "A/i", "A2", "A1"});
+  EXPECT_EQ(swapped.status, 0) << swapped.err;
+  EXPECT_EQ(readFile(work.native("A1")), "data of A2");
+  EXPECT_EQ(readFile(work.native("A2")), "data of A1");
+  EXPECT_EQ(names(), (std::set<std::string>{"A1", "A2"}));
+  EXPECT_NE(swapped.out.find("\"new_name\": \"A1\", \"result\": \"OK\""), std::string::npos) << swapped.out;
+
+  EXPECT_EQ(run({"undo"}).status, 0);
+  EXPECT_EQ(readFile(work.native("A1")), "data of A1");
+  EXPECT_EQ(readFile(work.native("A2")), "data of A2");
+}
+
+// The history lists both operations as undoable; an older one is undone by
+// its record, leaving the newer one alone. The plain undo, as the window's
+// "Undo" after a start, acts only on the newest record, which is now that
+// undo: the newer rename is undone by its record too.
+TEST_F(CliTest, HistoryAndTheUndoOfAnOlderOperation) {
+  const TempFolder other;
+  files({"a"});
+  writeFile(other.native("b"), "b");
+  ASSERT_EQ(run({"rename", "--format", "first/i", "a"}).status, 0);
+  ASSERT_EQ(cli.run({"rename", "--format", "second/i", "b"}, "", other.native()).status, 0);
+
+  const CliResult history = run({"history", "--json"});
+  EXPECT_EQ(history.status, 0);
+  const std::size_t newer = history.out.find("\"record\": \"");
+  const std::size_t older = history.out.find("\"record\": \"", newer + 1);
+  ASSERT_NE(older, std::string::npos) << history.out;
+  const std::string olderId = history.out.substr(older + 11, history.out.find('"', older + 11) - older - 11);
+  EXPECT_NE(history.out.find("\"folder\": \"" + work.native() + "\""), std::string::npos) << history.out;
+  EXPECT_EQ(history.out.find("\"can_undo\": false"), std::string::npos) << history.out;
+
+  const CliResult undone = run({"undo", "--record", olderId});
+  EXPECT_EQ(undone.status, 0) << undone.err;
+  EXPECT_EQ(names(), std::set<std::string>{"a"});
+  EXPECT_EQ(namesIn(other.native()), std::set<std::string>{"second1"});
+  const CliResult plain = run({"undo"});
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_NE(plain.err.find("undo --record"), std::string::npos) << plain.err;
+  const std::string newerId = history.out.substr(newer + 11, history.out.find('"', newer + 11) - newer - 11);
+  EXPECT_EQ(run({"undo", "--record", newerId}).status, 0);
+  EXPECT_EQ(namesIn(other.native()), std::set<std::string>{"b"});
 }
 
 // ---- help ----
