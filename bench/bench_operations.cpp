@@ -5,6 +5,13 @@
 //                  record (the worker only: the test pass the command runs
 //                  first is not timed); goal at most 1.2;
 //   testpass_100k  "Preview" over 100,000 rows against two lstat per row;
+//                  goal at most 0.5;
+//   testpass_again_100k  the test pass of a "Rename" right after a
+//                  "Preview" of the same rows, against the same loop;
+//   job_rename_100k  "Rename" as the user presses it on 100,000 files in one
+//                  folder (the test pass, the record, the rename), against
+//                  the floor: one listing of the folder and a renameat2 loop
+//                  over what it found; goal at most 1.15;
 //   copy_10k       the rename in destination mode, copying 10,000 files of
 //                  4 KiB, against an exclusive-create copy loop; goal at most
 //                  1.6;
@@ -28,6 +35,7 @@
 // session keeps its records in a fresh state folder.
 
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/resource.h>
@@ -270,6 +278,38 @@ void BM_TestPassKavrin(benchmark::State& state) {
   });
 }
 
+// The pass a "Rename" runs when a "Preview" of the same rows and settings
+// came just before: the names are kept, the disk is asked again.
+void BM_TestPassAgainKavrin(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  const Folder folder(scratchRoot);
+  const std::vector<std::string> names = makeFiles(folder.path(), n, 0);
+  Session session(folder.path(), names);
+  session.dlg.onCommand(kPreviewButton);
+  leastOf(state, kTestPassTrials, "the test pass found errors or other names", [&]() -> std::optional<Trial> {
+    const Stopwatch watch;
+    if (session.dlg.testPass() != 0) return std::nullopt;
+    const Trial trial = watch.stop();
+    if (session.dlg.indexList.row(n - 1).Preview != fromNative(targetName(n - 1, n))) return std::nullopt;
+    return trial;
+  });
+}
+
+// The whole "Rename", from the command to the worker's end.
+void BM_JobRenameKavrin(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  leastOf(state, kRenameTrials, "the rename did not rename every file to its name", [&]() -> std::optional<Trial> {
+    const Folder folder(scratchRoot);
+    Session session(folder.path(), makeFiles(folder.path(), n, 0));
+    const Stopwatch watch;
+    session.dlg.onCommand(kRenameButton);
+    session.kit.serveUntil([&] { return !session.dlg.operationRunning(); });
+    const Trial trial = watch.stop();
+    if (!session.renamedAll(n) || !exists(folder.path() + "/" + targetName(n - 1, n))) return std::nullopt;
+    return trial;
+  });
+}
+
 void BM_CopyKavrin(benchmark::State& state) {
   const std::int64_t n = state.range(0);
   const Folder sources(scratchRoot);
@@ -449,6 +489,38 @@ void BM_TestPassBaseline(benchmark::State& state) {
   });
 }
 
+// The floor of a whole rename: the folder listed once, each camera name
+// turned into its new one ("DSC000001.jpg" -> "IMAGE000001.jpg", the names
+// the dialog gives the same files) and renamed, in the listing's order.
+void BM_JobRenameFloor(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  leastOf(state, kRenameTrials, "the floor's renames failed", [&]() -> std::optional<Trial> {
+    const Folder folder(scratchRoot);
+    makeFiles(folder.path(), n, 0);
+    const std::string prefix = folder.path() + "/";
+    std::int64_t renamed = 0;
+    const Stopwatch watch;
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.path().c_str())) {
+      while (const dirent* entry = ::readdir(dir))
+        if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+      ::closedir(dir);
+    }
+    std::string from = prefix;
+    std::string to = prefix;
+    for (const std::string& name : names) {
+      from.resize(prefix.size());
+      from += name;
+      to.resize(prefix.size());
+      to += "IMAGE";
+      to.append(name, 3);
+      if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) ++renamed;
+    }
+    const Trial trial = watch.stop();
+    return renamed == n && exists(folder.path() + "/" + targetName(n - 1, n)) ? std::optional(trial) : std::nullopt;
+  });
+}
+
 void BM_CopyBaseline(benchmark::State& state) {
   const std::int64_t n = state.range(0);
   const Folder sources(scratchRoot);
@@ -508,6 +580,9 @@ void registerCases() {
   add("BM_RenameBaseline", BM_RenameBaseline, kRenameRows);
   add("BM_TestPassKavrin", BM_TestPassKavrin, kRenameRows);
   add("BM_TestPassBaseline", BM_TestPassBaseline, kRenameRows);
+  add("BM_TestPassAgainKavrin", BM_TestPassAgainKavrin, kRenameRows);
+  add("BM_JobRenameKavrin", BM_JobRenameKavrin, kRenameRows);
+  add("BM_JobRenameFloor", BM_JobRenameFloor, kRenameRows);
   add("BM_CopyKavrin", BM_CopyKavrin, kCopyRows);
   add("BM_CopyBaseline", BM_CopyBaseline, kCopyRows);
   add("BM_UndoKavrin", BM_UndoKavrin, kRenameRows);
@@ -536,6 +611,9 @@ int main(int argc, char** argv) {
   const std::vector<bench::Ratio> ratios = {
       {"rename_100k", caseName("BM_RenameKavrin", kRenameRows), caseName("BM_RenameBaseline", kRenameRows)},
       {"testpass_100k", caseName("BM_TestPassKavrin", kRenameRows), caseName("BM_TestPassBaseline", kRenameRows)},
+      {"testpass_again_100k", caseName("BM_TestPassAgainKavrin", kRenameRows),
+       caseName("BM_TestPassBaseline", kRenameRows)},
+      {"job_rename_100k", caseName("BM_JobRenameKavrin", kRenameRows), caseName("BM_JobRenameFloor", kRenameRows)},
       {"copy_10k", caseName("BM_CopyKavrin", kCopyRows), caseName("BM_CopyBaseline", kCopyRows)},
       {"undo_100k", caseName("BM_UndoKavrin", kRenameRows), caseName("BM_UndoBaseline", kRenameRows)},
       {"recover_100k", caseName("BM_RecoverKavrin", kRenameRows), caseName("BM_RecoverBaseline", kRenameRows)},
@@ -544,7 +622,8 @@ int main(int argc, char** argv) {
       "file system: " + bench::fileSystemName(scratchRoot.c_str()) + " (" + scratchRoot + ")",
       "rows: rename " + std::to_string(kRenameRows) + ", test pass " + std::to_string(kRenameRows) + ", copy " +
           std::to_string(kCopyRows) + " files of " + std::to_string(kCopyBytes) + " bytes",
-      "goals: rename_100k at most 1.2, copy_10k at most 1.6, undo_100k at most 1.3, recover_100k at most 2.0",
+      "goals: rename_100k at most 1.2, testpass_100k at most 0.5, job_rename_100k at most 1.15, copy_10k at most "
+      "1.6, undo_100k at most 1.3, recover_100k at most 2.0",
   };
   const int status = bench::runAndPrintRatios(argc, argv, ratios, details);
   removeTree(scratchRoot);

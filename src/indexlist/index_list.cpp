@@ -37,13 +37,18 @@ std::size_t IndexList::insertRow(std::size_t position, IndexItem item) {
 std::size_t IndexList::insertRows(std::size_t position, std::vector<IndexItem> items) {
   position = std::min(position, rows_.size());
   if (items.empty()) return position;
-  const std::size_t last = position + items.size() - 1;
+  const std::size_t count = items.size();
+  const std::size_t last = position + count - 1;
+  ++revision_;
   notify([&](IndexListObserver& o) { o.rowsAboutToBeInserted(position, last); });
   paths_.reserve(rows_.size() + items.size());
   for (const IndexItem& item : items) paths_.add(item.SourcePath);
-  rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(position),
-               std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
-  if (markedRow_ && *markedRow_ >= position) *markedRow_ += items.size();
+  if (rows_.empty())
+    rows_.swap(items);  // a list filled at once takes the rows as they were built
+  else
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(position),
+                 std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+  if (markedRow_ && *markedRow_ >= position) *markedRow_ += count;
   notify([&](IndexListObserver& o) { o.rowsInserted(position, last); });
   return position;
 }
@@ -51,6 +56,7 @@ std::size_t IndexList::insertRows(std::size_t position, std::vector<IndexItem> i
 void IndexList::setText(std::size_t row, IndexColumn column, Text text) {
   if (row >= rows_.size()) return;
   Text& field = rows_[row].text(column);
+  if (column != IndexColumn::Result) ++revision_;
   if (column == IndexColumn::SourcePath) {
     paths_.remove(field);
     paths_.add(text);
@@ -88,15 +94,19 @@ void IndexList::editRows(std::size_t first, std::size_t last,
   if (rows_.empty() || first >= rows_.size()) return;
   last = std::min(last, rows_.size() - 1);
   if (first > last) return;
-  Text before;  // reused, so unchanged paths cost no allocation
+  Text before;  // reused, so unchanged texts cost no allocation
+  Text oldNameBefore;
   for (std::size_t row = first; row <= last; ++row) {
     IndexItem& item = rows_[row];
     before.assign(item.SourcePath);
+    oldNameBefore.assign(item.OldName);
     edit(item);
     if (item.SourcePath != before) {
       paths_.remove(before);
       paths_.add(item.SourcePath);
+      ++revision_;
     }
+    if (item.OldName != oldNameBefore) ++revision_;
   }
   notify([&](IndexListObserver& o) { o.rowsChanged(first, last); });
 }
@@ -108,6 +118,7 @@ void IndexList::removeRows(const std::vector<std::size_t>& positions) {
   // A contiguous block is reported as a removal, rows that lie apart as a
   // reset, as the other removals do.
   const bool block = last - first + 1 == positions.size();
+  ++revision_;
   if (block)
     notify([&](IndexListObserver& o) { o.rowsAboutToBeRemoved(first, last); });
   else
@@ -137,6 +148,7 @@ void IndexList::removeRows(const std::vector<std::size_t>& positions) {
 void IndexList::clearAll() {
   setUndoAvailable(false);
   testErrorCount_ = 0;
+  ++revision_;
   notify([](IndexListObserver& o) { o.aboutToReset(); });
   std::vector<IndexItem>().swap(rows_);
   paths_.clear();

@@ -10,6 +10,7 @@
 // through the window kit's synchronous call, so there is no lock.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -48,6 +49,12 @@ class IndexList {
   bool undoAvailable() const { return undoAvailable_; }
   void setUndoAvailable(bool available);
   int testErrorCount() const { return testErrorCount_; }
+
+  // Changes whenever rows come, go or move, or a row's Index, OldName,
+  // Preview or SourcePath is set; not for Result, checks or selection, nor
+  // for an editRows pass that leaves every OldName and SourcePath as it
+  // was. Equal revisions mean the same rows from the same sources.
+  std::uint64_t revision() const { return revision_; }
   void setTestErrorCount(int count) { testErrorCount_ = count; }
 
   // Inserts at position (the end when beyond it) and answers where the rows
@@ -111,6 +118,7 @@ class IndexList {
   bool sortDescending_ = true;
   bool undoAvailable_ = false;
   int testErrorCount_ = 0;
+  std::uint64_t revision_ = 0;
   std::vector<IndexListObserver*> observers_;
 };
 

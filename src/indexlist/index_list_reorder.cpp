@@ -46,6 +46,7 @@ std::vector<std::size_t> IndexList::selectedRows() const {
 void IndexList::reorder(const std::vector<std::size_t>& order) {
   std::vector<std::size_t> newRowOf(order.size());
   for (std::size_t position = 0; position < order.size(); ++position) newRowOf[order[position]] = position;
+  ++revision_;
   notify([](IndexListObserver& o) { o.rowsAboutToBeReordered(); });
   permute(rows_, order);
   if (markedRow_ && *markedRow_ < newRowOf.size()) markedRow_ = newRowOf[*markedRow_];
@@ -113,6 +114,7 @@ bool IndexList::removeFlagged(bool IndexItem::*flag) {
     last = row;
   }
   if (blocks == 0) return false;
+  ++revision_;
   if (blocks == 1)
     notify([&](IndexListObserver& o) { o.rowsAboutToBeRemoved(first, last); });
   else

@@ -15,7 +15,7 @@ std::uint64_t hashOf(TextView key) { return std::hash<TextView>{}(key); }
 std::size_t PathCount::find(TextView key, std::uint64_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   std::size_t at = hash & mask;
-  while (slots_[at].count != 0 && !(slots_[at].hash == hash && keys_[slots_[at].key] == key)) at = (at + 1) & mask;
+  while (slots_[at].count != 0 && !(slots_[at].hash == hash && keyText(slots_[at].key) == key)) at = (at + 1) & mask;
   return at;
 }
 
@@ -24,7 +24,7 @@ void PathCount::grow(std::size_t capacity) {
   old.swap(slots_);
   slots_.resize(capacity);
   for (Slot& slot : old)
-    if (slot.count != 0) slots_[find(keys_[slot.key], slot.hash)] = slot;
+    if (slot.count != 0) slots_[find(keyText(slot.key), slot.hash)] = slot;
 }
 
 void PathCount::reserve(std::size_t paths) {
@@ -35,26 +35,47 @@ void PathCount::reserve(std::size_t paths) {
 
 void PathCount::add(TextView path) {
   reserve(used_ + 1);
-  Text key = pathKey(path);
+  // The key is written where it would stay and taken back when it is known.
+  const std::size_t offset = chars_.size();
+  appendPathKey(chars_, path);
+  const Key written{offset, chars_.size() - offset};
+  const TextView key = TextView(chars_).substr(offset);
   const std::uint64_t hash = hashOf(key);
   Slot& slot = slots_[find(key, hash)];
   if (slot.count == 0) {
     slot.hash = hash;
-    slot.key = storeKey(std::move(key));
+    slot.key = storeKey(written);
     ++used_;
+  } else {
+    chars_.resize(offset);
   }
   ++slot.count;
 }
 
-std::uint32_t PathCount::storeKey(Text key) {
+std::uint32_t PathCount::storeKey(Key key) {
   if (freeKeys_.empty()) {
-    keys_.push_back(std::move(key));
+    keys_.push_back(key);
     return static_cast<std::uint32_t>(keys_.size() - 1);
   }
   const std::uint32_t index = freeKeys_.back();
   freeKeys_.pop_back();
-  keys_[index] = std::move(key);
+  keys_[index] = key;
   return index;
+}
+
+// The live keys' texts moved together, in slot order.
+void PathCount::compact() {
+  Text chars;
+  chars.reserve(chars_.size() - deadChars_);
+  for (const Slot& slot : slots_) {
+    if (slot.count == 0) continue;
+    Key& key = keys_[slot.key];
+    const std::size_t offset = chars.size();
+    chars.append(keyText(slot.key));
+    key.offset = offset;
+  }
+  chars_.swap(chars);
+  deadChars_ = 0;
 }
 
 // Removing from a linear-probing table leaves no marker: the slots after
@@ -64,8 +85,8 @@ void PathCount::remove(TextView path) {
   const Text key = pathKey(path);
   std::size_t hole = find(key, hashOf(key));
   if (slots_[hole].count == 0 || --slots_[hole].count != 0) return;
-  keys_[slots_[hole].key].clear();
-  keys_[slots_[hole].key].shrink_to_fit();
+  deadChars_ += keys_[slots_[hole].key].length;
+  keys_[slots_[hole].key] = Key();
   freeKeys_.push_back(slots_[hole].key);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t next = (hole + 1) & mask; slots_[next].count != 0; next = (next + 1) & mask) {
@@ -80,6 +101,7 @@ void PathCount::remove(TextView path) {
   }
   slots_[hole].count = 0;
   --used_;
+  if (deadChars_ > 4096 && 2 * deadChars_ > chars_.size()) compact();
 }
 
 bool PathCount::contains(TextView path) const {
@@ -90,7 +112,9 @@ bool PathCount::contains(TextView path) const {
 
 void PathCount::clear() {
   std::vector<Slot>().swap(slots_);
-  std::vector<Text>().swap(keys_);
+  std::vector<Key>().swap(keys_);
+  Text().swap(chars_);
+  deadChars_ = 0;
   std::vector<std::uint32_t>().swap(freeKeys_);
   used_ = 0;
 }

@@ -9,7 +9,9 @@
 // based map costs two or three more cache misses per look-up, which is what
 // a list of a million rows pays for on every add. The slots are kept small
 // (the texts live apart, found by number) so that the table of a large list
-// stays as cache-friendly as it can.
+// stays as cache-friendly as it can. The texts share one buffer, so adding a
+// path costs no allocation of its own; the room of removed keys is taken
+// back once it is half the buffer.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,12 +42,22 @@ class PathCount {
   std::size_t find(TextView key, std::uint64_t hash) const;
   void grow(std::size_t capacity);
 
-  std::uint32_t storeKey(Text key);
+  struct Key {
+    std::size_t offset = 0;  // into chars_
+    std::size_t length = 0;
+  };
+  TextView keyText(std::uint32_t key) const {
+    return TextView(chars_).substr(keys_[key].offset, keys_[key].length);
+  }
+  std::uint32_t storeKey(Key key);
+  void compact();
 
   std::vector<Slot> slots_;  // size 0 or a power of two, at most half full
   std::size_t used_ = 0;
-  std::vector<Text> keys_;
+  std::vector<Key> keys_;
   std::vector<std::uint32_t> freeKeys_;  // entries of keys_ no slot uses
+  Text chars_;                           // the keys' texts
+  std::size_t deadChars_ = 0;            // of removed keys
 };
 
 }  // namespace kavrin

@@ -19,6 +19,8 @@ struct FixNameRules {
   Text replaceWith;                // empty removes what was found
   std::int32_t replaceLength = 0;  // the length of replaceWhat; replacing is on when > 0
 
+  bool operator==(const FixNameRules&) const = default;
+
   // Whether applying the rules could change any name.
   bool isActive() const {
     return removeNumbers || caseFix != 0 || cutFromStart > 0 || cutFromEnd > 0 || replaceLength > 0;

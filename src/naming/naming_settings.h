@@ -17,6 +17,7 @@ struct NamingSettings {
   Text Suffix;                      // files only: new extension; empty keeps each file's own
   std::int32_t Step = 1;            // distance of list moves, 1 to 100
 
+  bool operator==(const NamingSettings&) const = default;
   bool numbers() const { return Numeric == 1; }
   bool files() const { return Type == 1; }
 };

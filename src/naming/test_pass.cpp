@@ -1,5 +1,7 @@
 #include "naming/test_pass.h"
 
+#include <algorithm>
+
 #include "indexlist/index_list.h"
 #include "naming/letter_index.h"
 #include "platform/file_system.h"
@@ -17,21 +19,78 @@ int decimalDigits(std::size_t n) {
   return digits;
 }
 
-// The disk test of one row; answers its Result and whether it failed. A
-// folder's new name is taken by anything at all, not only by a folder: a file
-// (or a link, or a pipe) there makes the rename fail just the same, and is
-// reported with the text that names what is in the way.
-TextView testRow(const FileSystem& fs, const TestPassPlan& plan, const IndexItem& row, const Text& target,
-                 bool& failed) {
-  const bool files = plan.settings->files();
-  const TextView okText = plan.destinationOk ? kResultOk : kResultDestinationMissing;
-  failed = true;
-  if (fs.exists(target)) return files || !fs.isFolder(target) ? kResultFileExists : kResultFolderExists;
-  if (files ? fs.exists(row.SourcePath) : fs.isFolder(row.SourcePath)) {
-    failed = false;
-    return okText;
+// The row number, padded with zeros to width, into out (its room reused).
+void writeRowNumber(Text& out, std::size_t number, int width) {
+  char16_t digits[24];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char16_t>(u'0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  out.assign(static_cast<std::size_t>(std::max(width - count, 0)), u'0');
+  while (count > 0) out.push_back(digits[--count]);
+}
+
+// The folder a path's entry is in, up to and with the last separator (""
+// when none), as folderPrefix() gives it.
+TextView folderPart(TextView path) {
+  const std::size_t separator = lastSeparator(path);
+  return separator == TextView::npos ? TextView() : path.substr(0, separator + 1);
+}
+
+// The source's own name in its folder, or "" when its path does not end in
+// one plain name (then the path is asked about as it stands).
+TextView sourceName(TextView path) {
+  const std::size_t separator = lastSeparator(path);
+  if (separator == TextView::npos) return {};
+  const TextView name = path.substr(separator + 1);
+  return isSingleComponent(name) ? name : TextView();
+}
+
+// The disk test of the rows: whether each row's target is free and its
+// source still there, asked per folder the cheaper way.
+class DiskTest {
+ public:
+  DiskTest(const FileSystem& fs, const TestPassPlan& plan, const IndexList& list)
+      : plan_(plan), files_(plan.settings->files()), questions_(fs, plan.reads) {
+    if (plan.destinationMode) questions_.expect(plan.destination, list.size());
+    for (const IndexItem& row : list.rows()) {
+      if (!plan.destinationMode) questions_.expect(folderPart(row.SourcePath), 1);
+      if (!sourceName(row.SourcePath).empty()) questions_.expect(folderPart(row.SourcePath), 1);
+    }
   }
-  return files ? kResultSourceFileMissing : kResultSourceFolderMissing;
+
+  // The row's Result; failed tells whether it counts as an error. A
+  // folder's new name is taken by anything at all, not only by a folder: a
+  // file (or a link, or a pipe) there makes the rename fail just the same,
+  // and is reported with the text that names what is in the way.
+  TextView test(const IndexItem& row, TextView newName, bool& failed) {
+    failed = true;
+    const TextView folder = plan_.destinationMode ? TextView(plan_.destination) : folderPart(row.SourcePath);
+    const Presence target = questions_.ask(folder, newName, files_ ? Question::Exists : Question::Kind);
+    if (target != Presence::Absent)
+      return files_ || target != Presence::Folder ? kResultFileExists : kResultFolderExists;
+    const Question question = files_ ? Question::Exists : Question::IsFolder;
+    const TextView name = sourceName(row.SourcePath);
+    const Presence source = name.empty() ? questions_.askPath(row.SourcePath, question)
+                                         : questions_.ask(folderPart(row.SourcePath), name, question);
+    if (files_ ? source != Presence::Absent : source == Presence::Folder) {
+      failed = false;
+      return plan_.destinationOk ? kResultOk : kResultDestinationMissing;
+    }
+    return files_ ? kResultSourceFileMissing : kResultSourceFolderMissing;
+  }
+
+ private:
+  const TestPassPlan& plan_;
+  bool files_;
+  NameQuestions questions_;
+};
+
+NamingInputs namingInputsOf(const TestPassPlan& plan) {
+  NamingInputs inputs{*plan.settings, *plan.fixRules, plan.start, plan.extension};
+  inputs.settings.Step = 1;
+  return inputs;
 }
 
 }  // namespace
@@ -60,22 +119,35 @@ TestPassOutcome runTestPass(IndexList& list, const FileSystem& fs, const TestPas
   const IndexMode mode = indexModeOf(settings);
   NameComposer composer(settings.Format, mode, digitWidth(static_cast<std::uint32_t>(n), mode.numbers),
                         *plan.fixRules);
+  const NamingInputs inputs = namingInputsOf(plan);
+  TestPassMemo* const memo = plan.memo;
+  const bool reuse = memo != nullptr && memo->holds(inputs, list.revision());
+  if (memo != nullptr && !reuse) memo->start(inputs, n);
+  DiskTest disk(fs, plan, list);
   const int numberWidth = decimalDigits(n);
   RunningIndex index = plan.start;
   std::size_t position = 0;
-  Text newName;
-  Text target;
+  Text rowNumber;
+  Text composed;
 
   list.editRows(0, n - 1, [&](IndexItem& row) {
     if (outcome.cancelled) return;
-    row.Index = padLeft(fromInt(static_cast<std::int64_t>(++position)), numberWidth, u'0');
-    TextView base = row.OldName;
-    TextView extension;
-    if (settings.files()) {
-      splitOldName(row.OldName, base, extension);
-      if (!plan.extension.empty()) extension = plan.extension;
+    writeRowNumber(rowNumber, ++position, numberWidth);
+    if (row.Index != rowNumber) row.Index.assign(rowNumber);
+    TextView newName;
+    if (reuse) {
+      newName = memo->name(position - 1);
+    } else {
+      TextView base = row.OldName;
+      TextView extension;
+      if (settings.files()) {
+        splitOldName(row.OldName, base, extension);
+        if (!plan.extension.empty()) extension = plan.extension;
+      }
+      composer.compose(composed, base, extension, index);
+      newName = composed;
+      if (memo != nullptr) memo->add(composed);
     }
-    composer.compose(newName, base, extension, index);
     if (cancel.load(std::memory_order_relaxed)) {
       row.Result = kResultCancelled;
       outcome.cancelled = true;
@@ -88,17 +160,21 @@ TestPassOutcome runTestPass(IndexList& list, const FileSystem& fs, const TestPas
     } else if (!fs.nameFits(newName)) {
       row.Result = kResultNameTooLong;
     } else {
-      target = joinPath(plan.destinationMode ? TextView(plan.destination) : TextView(folderPrefix(row.SourcePath)),
-                        newName);
-      const TextView result = testRow(fs, plan, row, target, failed);
+      const TextView result = disk.test(row, newName, failed);
       showName = result != kResultSourceFileMissing && result != kResultSourceFolderMissing;
       row.Result = result;
     }
-    if (showName) row.Preview = newName;
+    if (showName && row.Preview != newName) row.Preview.assign(newName);
     if (failed) ++outcome.errors;
     row.selected = true;
     ++index;
   });
+  if (memo != nullptr && !reuse) {
+    if (outcome.cancelled)
+      memo->forget();
+    else
+      memo->seal(list.revision());
+  }
   if (!outcome.cancelled) list.setAllSelected(false);
   return outcome;
 }

@@ -9,7 +9,9 @@
 
 #include "naming/compose.h"
 #include "naming/fix_name_rules.h"
+#include "naming/name_questions.h"
 #include "naming/naming_settings.h"
+#include "naming/test_pass_memo.h"
 #include "platform/text.h"
 
 namespace kavrin {
@@ -42,6 +44,10 @@ struct TestPassPlan {
   bool destinationMode = false;
   bool destinationOk = true;   // destination mode: Destination is a folder
   Text destination;            // destination mode: the folder of every target
+  DiskReads reads = DiskReads::Cheapest;
+  // When given: the names of the last pass, taken when they still hold for
+  // these rows and settings, and renewed by this pass otherwise.
+  TestPassMemo* memo = nullptr;
 };
 
 struct TestPassOutcome {

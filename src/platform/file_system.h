@@ -63,6 +63,15 @@ class FileSystem {
     });
   }
 
+  // The listing of a caller that then asks about many names of the folder
+  // and must tell "not in the folder" from "the folder could not be read":
+  // answers true only when every entry was visited. On false the caller
+  // forgets what it was shown and asks per name. The default trusts a
+  // listing only when it holds the folder's own ".", which every folder
+  // that opens lists; an implementation that sees the read's own errors
+  // overrides it.
+  virtual bool readWholeFolder(TextView folder, const std::function<void(const DirEntry&)>& visit) const;
+
   // Renames; never replaces an existing entry: fails and changes nothing
   // when anything answers to the new name.
   virtual bool rename(TextView from, TextView to) = 0;

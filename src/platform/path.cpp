@@ -43,6 +43,8 @@ bool samePath(TextView a, TextView b) { return a == b; }
 
 Text pathKey(TextView path) { return Text(path); }
 
+void appendPathKey(Text& out, TextView path) { out.append(path); }
+
 bool isSingleComponent(TextView name) {
   if (name.empty() || name == u"." || name == u"..") return false;
   for (char16_t c : name)

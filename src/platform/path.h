@@ -40,6 +40,8 @@ bool samePath(TextView a, TextView b);
 
 // A key with samePath(a, b) == (pathKey(a) == pathKey(b)), for hashing.
 Text pathKey(TextView path);
+// pathKey(path) appended to out, for tables that keep their keys in one buffer.
+void appendPathKey(Text& out, TextView path);
 
 // True when the text can be used as one path component: not empty, not "."
 // or "..", and holding neither the separator nor a NUL.

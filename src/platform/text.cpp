@@ -49,6 +49,12 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 Text fromNative(std::string_view bytes) {
   Text out;
+  assignNative(out, bytes);
+  return out;
+}
+
+void assignNative(Text& out, std::string_view bytes) {
+  out.clear();
   out.reserve(bytes.size());
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t i = 0;
@@ -74,7 +80,6 @@ Text fromNative(std::string_view bytes) {
     }
     i += len;
   }
-  return out;
 }
 
 std::string toNative(TextView text) {

@@ -17,6 +17,8 @@ using Text = std::u16string;
 using TextView = std::u16string_view;
 
 Text fromNative(std::string_view bytes);
+// fromNative into out, replacing what it held and keeping its room.
+void assignNative(Text& out, std::string_view bytes);
 std::string toNative(TextView text);
 
 // Plain UTF-8 for messages and test output (same mapping as above).

@@ -21,6 +21,7 @@
 #include "naming/fix_name_rules.h"
 #include "naming/naming_settings.h"
 #include "naming/template_checks.h"
+#include "naming/test_pass_memo.h"
 #include "operations/operation_history.h"
 #include "operations/recorded_operation.h"
 #include "operations/worker.h"
@@ -246,6 +247,10 @@ class CMainDlg {
   int undoBody();
   int recoverBody();
   int historyUndoBody();
+
+  // The names of the last test pass: a "Rename" right after a "Preview" of
+  // the same rows and settings only asks the disk again.
+  TestPassMemo testPassMemo_;
 
   // The undo record (main_dlg_undo.cpp). "Undo" is enabled exactly while
   // one of the two is there.

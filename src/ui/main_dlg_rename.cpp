@@ -28,6 +28,7 @@ int CMainDlg::testPass() {
     writeTemplateControls();
     TestPassPlan plan = planTestPass(settings, fixRules, n, destination.ChangeDestination == 1,
                                      destination.Destination, fs_);
+    plan.memo = &testPassMemo_;
     indexList.setTestErrorCount(0);
     const TestPassOutcome outcome = runTestPass(indexList, fs_, plan, worker.cancelRequested);
     indexList.setTestErrorCount(outcome.errors);

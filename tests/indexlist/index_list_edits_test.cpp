@@ -152,6 +152,59 @@ TEST_F(IndexListEdits, DuplicateTestFollowsEveryKindOfEdit) {
   }
 }
 
+// The revision tells a pass whether the rows it named are still the same
+// rows from the same sources in the same order.
+TEST_F(IndexListEdits, RevisionChangesExactlyWithWhatNamesComeFrom) {
+  struct Case {
+    const char* name;
+    std::function<void(IndexList&, ScriptedWindowKit&)> edit;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"Insert", [](IndexList& l, ScriptedWindowKit&) { l.insertRow(9, item(u"/d/x")); }, true},
+      {"RemoveSelected", [](IndexList& l, ScriptedWindowKit&) { l.removeSelected(); }, true},
+      {"RemoveChecked", [](IndexList& l, ScriptedWindowKit& k) { l.removeChecked(k); }, true},
+      {"RemoveRows", [](IndexList& l, ScriptedWindowKit&) { l.removeRows({1}); }, true},
+      {"ClearAll", [](IndexList& l, ScriptedWindowKit&) { l.clearAll(); }, true},
+      {"Sort", [](IndexList& l, ScriptedWindowKit&) { l.sortByColumn(IndexColumn::SourcePath); }, true},
+      {"MoveDown", [](IndexList& l, ScriptedWindowKit&) { l.moveSelectedDown(1); }, true},
+      {"SetOldName", [](IndexList& l, ScriptedWindowKit&) { l.setText(0, IndexColumn::OldName, u"z"); }, true},
+      {"SetPreview", [](IndexList& l, ScriptedWindowKit&) { l.setText(0, IndexColumn::Preview, u"z"); }, true},
+      {"EditOldName", [](IndexList& l, ScriptedWindowKit&) { l.editRows(1, 1, [](IndexItem& it) { it.OldName += u"2"; }); },
+       true},
+      {"EditSourcePath",
+       [](IndexList& l, ScriptedWindowKit&) { l.editRows(1, 1, [](IndexItem& it) { it.SourcePath += u"2"; }); }, true},
+      {"GiveUpUndoRepoints",
+       [](IndexList& l, ScriptedWindowKit& k) { l.giveUpUndo(false, k, [](const IndexItem&) { return true; }); }, true},
+      {"SetResult", [](IndexList& l, ScriptedWindowKit&) { l.setText(0, IndexColumn::Result, u"OK"); }, false},
+      {"EditResultsAndPreviews",
+       [](IndexList& l, ScriptedWindowKit&) {
+         l.editRows(0, 3, [](IndexItem& it) {
+           it.Result = u"OK";
+           it.Preview = u"new";
+           it.Index = u"7";
+         });
+       },
+       false},
+      {"ChecksAndSelection",
+       [](IndexList& l, ScriptedWindowKit&) {
+         l.setAllChecked(true);
+         l.setSelected(1, true);
+         l.setAllSelected(false);
+       },
+       false},
+      {"MoveThatStays", [](IndexList& l, ScriptedWindowKit&) { l.moveRow(1, 1, 4); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    list.clearAll();
+    SetUp();
+    const std::uint64_t before = list.revision();
+    c.edit(list, kit);
+    EXPECT_EQ(list.revision() != before, c.changes);
+  }
+}
+
 TEST_F(IndexListEdits, RemoveSelectedReportsOneBlockAsRemovalAndScatteredRowsAsReset) {
   list.setMarkedRow(1);
   {

@@ -44,6 +44,24 @@ TEST(PathCount, AgreesWithAMapThroughRandomAddsAndRemovals) {
   }
 }
 
+// Long paths removed by the hundred: the room they took is given back and
+// the paths that stay must still be found, with their counts.
+TEST(PathCount, KeepsEveryPathThroughTheRoomOfRemovedOnesBeingTakenBack) {
+  std::vector<Text> paths;
+  for (int i = 0; i < 300; ++i) paths.push_back(Text(100, u'x') + u"/" + fromUtf8(std::to_string(i)));
+  PathCount count;
+  for (const Text& path : paths) count.add(path);
+  for (int i = 0; i < 300; i += 3) count.add(paths[static_cast<std::size_t>(i)]);  // these twice
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t i = 0; i < paths.size(); ++i)
+      if (i % 5 != 0) count.remove(paths[i]);
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    EXPECT_EQ(count.contains(paths[i]), i % 5 == 0) << i;
+  for (std::size_t i = 1; i < paths.size(); i += 5) count.add(paths[i]);
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    EXPECT_EQ(count.contains(paths[i]), i % 5 <= 1) << i;
+}
+
 TEST(PathCount, ComparesExactly) {
   PathCount count;
   count.add(u"/a/B");

@@ -31,7 +31,13 @@ class HookedFileSystem : public PosixFileSystem {
     if (beforeCopy) beforeCopy(from, relative);
     return PosixFileSystem::copyToNew(from, base, relative, made);
   }
+  bool readWholeFolder(TextView folder, const std::function<void(const DirEntry&)>& visit) const override {
+    const bool whole = PosixFileSystem::readWholeFolder(folder, visit);
+    if (afterListing) afterListing(folder);
+    return whole;
+  }
   std::function<void(TextView, TextView)> beforeRename;
+  std::function<void(TextView)> afterListing;  // the test pass has just read this folder
   std::function<void(TextView, TextView)> beforeCopy;  // source, path below the destination
 };
 

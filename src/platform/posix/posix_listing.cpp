@@ -58,7 +58,7 @@ void forEachFolderEntryUntil(const std::string& folder, const std::function<bool
   const int dirFd = ::dirfd(dir.get());
   DirEntry out;
   while (const dirent* entry = ::readdir(dir.get())) {
-    out.name = fromNative(entry->d_name);
+    assignNative(out.name, entry->d_name);
     describeEntry(dirFd, *entry, out);
     if (!visit(out)) return;
   }

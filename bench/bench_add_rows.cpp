@@ -1,0 +1,118 @@
+// add_100k: "> All >" of 100,000 listed entries into an empty index list,
+// through the main dialog and its worker, against a plain loop that builds
+// the same rows' texts (index, old name, "No Info", source path) into a
+// vector; goal at most 2.
+//
+// Both sides start from the same source entries, built outside the timed
+// region; the time is the processor time of the whole process (the worker
+// and the window thread), the least of several runs, each into a fresh
+// list. Freeing the rows afterwards is not timed on either side.
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_kit.h"
+#include "bench_ratio.h"
+#include "platform/posix/posix_file_system.h"
+#include "ui/control_numbers.h"
+#include "ui/main_dlg.h"
+
+namespace kavrin {
+namespace {
+
+constexpr std::int64_t kRows = 100'000;
+constexpr int kTrials = 7;
+
+double processSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A folder of camera pictures as the source list shows it.
+std::vector<SourceEntry> listedEntries(std::int64_t count) {
+  std::vector<SourceEntry> entries(static_cast<std::size_t>(count));
+  const int width = static_cast<int>(std::to_string(count).size());
+  for (std::int64_t i = 0; i < count; ++i) {
+    SourceEntry& e = entries[static_cast<std::size_t>(i)];
+    const std::string number = std::to_string(i + 1);
+    e.Index = fromUtf8(std::string(static_cast<std::size_t>(width) - number.size(), '0') + number);
+    e.FileName = fromUtf8("DSC" + std::string(6 - number.size(), '0') + number + ".jpg");
+    e.Path = u"/home/user/Pictures/2024 Summer holiday/" + e.FileName;
+  }
+  return entries;
+}
+
+template <class Run>
+void leastOf(benchmark::State& state, Run run) {
+  for (auto _ : state) {
+    double least = std::numeric_limits<double>::infinity();
+    for (int trial = 0; trial < kTrials; ++trial) {
+      const double seconds = run();
+      if (seconds < 0) {
+        state.SkipWithError("the rows were not all added");
+        return;
+      }
+      least = std::min(least, seconds);
+    }
+    state.SetIterationTime(least);
+  }
+}
+
+void BM_AddKavrin(benchmark::State& state) {
+  const std::vector<SourceEntry> entries = listedEntries(state.range(0));
+  leastOf(state, [&] {
+    bench::HeadlessWindowKit kit;
+    PosixFileSystem fs;
+    auto dlg = std::make_unique<CMainDlg>(kit, fs);
+    dlg->sourceList.setEntries(entries);
+    const double start = processSeconds();
+    dlg->onCommand(kAddAllButton);
+    kit.serveUntil([&] { return !dlg->operationRunning(); });
+    const double seconds = processSeconds() - start;
+    const bool whole = dlg->indexList.size() == entries.size() &&
+                       dlg->indexList.row(entries.size() - 1).SourcePath == entries.back().Path;
+    return whole ? seconds : -1.0;
+  });
+}
+
+void BM_AddBaseline(benchmark::State& state) {
+  const std::vector<SourceEntry> entries = listedEntries(state.range(0));
+  leastOf(state, [&] {
+    std::vector<IndexItem> rows;
+    const double start = processSeconds();
+    rows.reserve(entries.size());
+    for (const SourceEntry& e : entries) {
+      IndexItem& row = rows.emplace_back();
+      row.Index = e.Index;
+      row.OldName = e.FileName;
+      row.Preview = u"No Info";
+      row.SourcePath = e.Path;
+    }
+    benchmark::DoNotOptimize(rows.data());
+    const double seconds = processSeconds() - start;
+    return rows.size() == entries.size() ? seconds : -1.0;
+  });
+}
+
+std::string caseName(const char* function) {
+  return std::string(function) + "/" + std::to_string(kRows) + "/iterations:1/manual_time";
+}
+
+}  // namespace
+}  // namespace kavrin
+
+int main(int argc, char** argv) {
+  using namespace kavrin;
+  for (auto [name, function] : {std::pair{"BM_AddKavrin", BM_AddKavrin}, std::pair{"BM_AddBaseline", BM_AddBaseline}})
+    benchmark::RegisterBenchmark(name, function)->Arg(kRows)->Iterations(1)->UseManualTime()->Unit(
+        benchmark::kMillisecond);
+  return bench::runAndPrintRatios(argc, argv, {{"add_100k", caseName("BM_AddKavrin"), caseName("BM_AddBaseline")}},
+                                  {"add: \"> All >\" of 100,000 listed entries into an empty list (dialog and worker) "
+                                   "against building the same rows' texts; goal at most 2"});
+}
