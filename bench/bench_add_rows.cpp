@@ -109,9 +109,12 @@ std::string caseName(const char* function) {
 
 int main(int argc, char** argv) {
   using namespace kavrin;
-  for (auto [name, function] : {std::pair{"BM_AddKavrin", BM_AddKavrin}, std::pair{"BM_AddBaseline", BM_AddBaseline}})
+  const auto add = [](const char* name, void (*function)(benchmark::State&)) {
     benchmark::RegisterBenchmark(name, function)->Arg(kRows)->Iterations(1)->UseManualTime()->Unit(
         benchmark::kMillisecond);
+  };
+  add("BM_AddKavrin", BM_AddKavrin);
+  add("BM_AddBaseline", BM_AddBaseline);
   return bench::runAndPrintRatios(argc, argv, {{"add_100k", caseName("BM_AddKavrin"), caseName("BM_AddBaseline")}},
                                   {"add: \"> All >\" of 100,000 listed entries into an empty list (dialog and worker) "
                                    "against building the same rows' texts; goal at most 2"});
