@@ -192,8 +192,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   scratchRoot = pattern;
-  for (const auto& [name, function] : {std::pair{"BM_CliRename", BM_CliRename}, std::pair{"BM_CliFloor", BM_CliFloor}})
-    benchmark::RegisterBenchmark(name, function)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_CliRename", BM_CliRename)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_CliFloor", BM_CliFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
   const std::vector<bench::Ratio> ratios = {
       {"cli_rename_100k", "BM_CliRename/iterations:1/manual_time", "BM_CliFloor/iterations:1/manual_time"},
   };

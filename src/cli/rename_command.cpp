@@ -72,16 +72,19 @@ bool goOnWithErrors(const Request& request, Session& session, const NamingJob& j
   return false;
 }
 
-// The rows the operation is given: all of them, or with --skip-errors those
-// that passed; origin holds each one's place in the whole list.
-void chooseRows(const Request& request, bool safeOrder, const IndexList& all, IndexList& chosen,
-                std::vector<std::size_t>& origin) {
+// The rows left out with --skip-errors; origin gets the place in the whole
+// list of each row the operation is given. Answers whether any was left out.
+bool leaveOutFailed(const Request& request, bool safeOrder, const IndexList& all, std::vector<std::size_t>& origin) {
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (!request.skipErrors || passed(all.row(i), safeOrder)) origin.push_back(i);
+  return origin.size() != all.size();
+}
+
+// The rows the operation is given, when some were left out.
+void copyRows(const IndexList& all, const std::vector<std::size_t>& origin, IndexList& chosen) {
   std::vector<IndexItem> rows;
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    if (request.skipErrors && !passed(all.row(i), safeOrder)) continue;
-    rows.push_back(all.row(i));
-    origin.push_back(i);
-  }
+  rows.reserve(origin.size());
+  for (const std::size_t i : origin) rows.push_back(all.row(i));
   chosen.insertRows(0, std::move(rows));
 }
 
@@ -145,9 +148,10 @@ int runRename(const Request& request, Session& session) {
     return kExitRowsFailed;
   }
 
-  IndexList chosen;
   std::vector<std::size_t> origin;
-  chooseRows(request, safeOrder, job.list, chosen, origin);
+  IndexList fewer;
+  if (leaveOutFailed(request, safeOrder, job.list, origin)) copyRows(job.list, origin, fewer);
+  IndexList& chosen = origin.size() == job.list.size() ? job.list : fewer;
   RecordedOutcome outcome;
   if (!chosen.empty()) {
     session.progress.begin(copy ? "copying" : "renaming", static_cast<std::int64_t>(chosen.size()));
@@ -159,7 +163,12 @@ int runRename(const Request& request, Session& session) {
   }
   session.progress.end();
   if (outcome.record) {
-    if (safeOrder) markSafeOrderDone(job.list, *outcome.record);
+    if (safeOrder) {
+      markSafeOrderDone(chosen, *outcome.record);
+      if (&chosen != &job.list)
+        for (std::size_t i = 0; i < origin.size(); ++i)
+          job.list.setText(origin[i], IndexColumn::Result, chosen.row(i).Result);
+    }
     pruneRecords(session, outcome.record->id);
   }
   if (outcome.answer == 0 && outcome.message.empty() && !chosen.empty())

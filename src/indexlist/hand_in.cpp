@@ -51,6 +51,43 @@ bool writtenAsFolder(TextView given) {
          given.ends_with(Text(1, kPathSeparator) + u".") || given.ends_with(Text(1, kPathSeparator) + u"..");
 }
 
+// An absolute path without "." or ".." parts, doubled separators or a
+// separator at its end: splitting and joining it again gives it back.
+bool isPlainPath(TextView path) {
+  if (path.size() < 2 || path.back() == kPathSeparator) return false;
+  for (std::size_t start = 1; start <= path.size();) {
+    std::size_t end = path.find(kPathSeparator, start);
+    if (end == TextView::npos) end = path.size();
+    const TextView part = path.substr(start, end - start);
+    if (part.empty() || part == u"." || part == u"..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// given made absolute against workingFolder, without "." or ".." parts;
+// nothing (and why) when a ".." cannot be taken.
+std::optional<Text> normalised(const FileSystem& fs, TextView workingFolder, TextView given, bool relative,
+                               HandInRefusal& why) {
+  std::vector<Text> parts = relative ? splitPath(workingFolder) : std::vector<Text>();
+  std::size_t plain = parts.size();  // leading parts known to hold no link
+  for (Text& part : splitPath(given)) {
+    if (part == u".") continue;
+    if (part != u"..") {
+      parts.push_back(std::move(part));
+      continue;
+    }
+    if (parts.empty()) continue;  // "/.." is "/"
+    if (parts.size() > plain && !isRealFolder(fs, parts)) {
+      why = HandInRefusal::ParentAfterLink;
+      return std::nullopt;
+    }
+    parts.pop_back();
+    plain = std::min(plain, parts.size());
+  }
+  return joinParts(parts);
+}
+
 Text paddedNumber(std::size_t number, std::size_t width) {
   Text digits = fromInt(static_cast<std::int64_t>(number));
   if (digits.size() < width) digits.insert(0, width - digits.size(), u'0');
@@ -70,23 +107,14 @@ std::optional<FoundPath> resolveHandedIn(const FileSystem& fs, TextView workingF
     why = HandInRefusal::NoWorkingFolder;
     return std::nullopt;
   }
-  std::vector<Text> parts = relative ? splitPath(workingFolder) : std::vector<Text>();
-  std::size_t plain = parts.size();  // leading parts known to hold no link
-  for (Text& part : splitPath(given)) {
-    if (part == u".") continue;
-    if (part != u"..") {
-      parts.push_back(std::move(part));
-      continue;
-    }
-    if (parts.empty()) continue;  // "/.." is "/"
-    if (parts.size() > plain && !isRealFolder(fs, parts)) {
-      why = HandInRefusal::ParentAfterLink;
-      return std::nullopt;
-    }
-    parts.pop_back();
-    plain = std::min(plain, parts.size());
+  FoundPath found;
+  if (!relative && isPlainPath(given)) {
+    found.path = Text(given);  // what splitting and joining it again would give
+  } else {
+    std::optional<Text> joined = normalised(fs, workingFolder, given, relative, why);
+    if (!joined) return std::nullopt;
+    found.path = std::move(*joined);
   }
-  FoundPath found{joinParts(parts)};
   const std::uint32_t attributes = fs.attributes(found.path);
   if (attributes == kInvalidAttributes) {
     why = HandInRefusal::NotFound;
@@ -123,7 +151,9 @@ Text containingFolder(TextView path) {
 std::vector<SourceEntry> entriesToAdd(std::span<const FoundPath> found, bool folders, bool duplicatesPermitted,
                                       std::vector<RefusedItem>& refused) {
   std::vector<SourceEntry> entries;
+  entries.reserve(found.size());
   std::unordered_set<Text> seen;
+  if (!duplicatesPermitted) seen.reserve(found.size());
   for (const FoundPath& each : found) {
     if (each.folder != folders) {
       refused.push_back({each.path, each.folder ? HandInRefusal::Folder : HandInRefusal::File});
