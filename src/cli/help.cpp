@@ -12,13 +12,24 @@ constexpr std::string_view kStatusText =
     "between two steps; the record then says what was done and `kavrin-cli undo` reverses it.\n";
 
 std::string optionLine(const OptionSpec& option) {
-  std::string left = "  ";
-  left += option.alias.empty() ? "    " : std::string(option.alias) + ", ";
-  left += option.name;
-  if (!option.value.empty()) left += " " + std::string(option.value);
+  std::string line = "  ";
+  if (option.alias.empty()) {
+    line += "    ";
+  } else {
+    line += option.alias;
+    line += ", ";
+  }
+  line += option.name;
+  if (!option.value.empty()) {
+    line += ' ';
+    line += option.value;
+  }
   constexpr std::size_t kColumn = 26;
-  left += left.size() < kColumn ? std::string(kColumn - left.size(), ' ') : std::string("\n") + std::string(kColumn, ' ');
-  return left + std::string(option.help) + "\n";
+  if (line.size() >= kColumn) line += '\n';
+  line.append(line.size() < kColumn ? kColumn - line.size() : kColumn, ' ');
+  line += option.help;
+  line += '\n';
+  return line;
 }
 
 }  // namespace

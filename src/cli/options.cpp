@@ -21,10 +21,13 @@ constexpr unsigned kAll = kNaming | kUndo | kHistory | kRecover;
 // The largest cut, as the Fix Old Name dialog's up-downs allow.
 constexpr std::int32_t kMaxCut = 260;
 
-std::string quoted(TextView text) { return "\"" + toUtf8(text) + "\""; }
-
 [[noreturn]] void refuseValue(std::string_view option, TextView value, std::string_view wanted) {
-  throw BadInput{fromUtf8(std::string(option) + ": " + quoted(value) + " is not " + std::string(wanted))};
+  std::string line(option);
+  line += ": \"";
+  line += toUtf8(value);
+  line += "\" is not ";
+  line += wanted;
+  throw BadInput{fromUtf8(line)};
 }
 
 std::int32_t whole(std::string_view option, TextView value, std::int32_t low, std::int32_t high) {
