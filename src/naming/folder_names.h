@@ -2,10 +2,16 @@
 // The entry names of one folder, read once and kept as a set, with whether
 // each is a folder (a link to a folder counts as one, as a stat sees it).
 // The test pass asks it instead of the file system when it has many names
-// to ask about in one folder. The names live in one buffer and the table
-// holds only their places, so a folder of 100,000 entries costs no
-// allocation per entry.
+// to ask about in one folder.
+//
+// A folder of 100,000 entries makes a table larger than the processor's
+// caches, so a look-up costs a trip to memory, not the hashing. The table
+// is kept small for that (a slot is 8 bytes: part of the name's hash and
+// where the name is), the names live one after another in one buffer (no
+// allocation per entry), and both reading and asking can announce a slot
+// they will touch soon (prefetch) so that the trips overlap.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -23,11 +29,14 @@ enum class Presence : std::uint8_t { Absent, Entry, Folder };
 class FolderNames {
  public:
   // Reads the folder's entries ("." and ".." among them), replacing what
-  // was held. False when the folder could not be read whole; the set is
-  // then empty.
-  bool read(const FileSystem& fs, TextView folder);
+  // was held; expectedEntries sizes the table at once (a guess is enough).
+  // False when the folder could not be read whole; the set is then empty.
+  bool read(const FileSystem& fs, TextView folder, std::size_t expectedEntries = 0);
 
   Presence find(TextView name) const;
+  // Starts bringing name's slot in from memory; a find of the same name a
+  // little later then does not wait for it.
+  void prefetch(TextView name) const;
   // Entries besides "." and "..".
   std::size_t entryCount() const;
 
@@ -38,16 +47,29 @@ class FolderNames {
   std::optional<Text> caseVariant() const;
 
  private:
+  // tag: the hash's high half; at: where the name's header is in chars_,
+  // kFree for a free slot. The header holds the name's length and, in its
+  // top bit, whether the entry is a folder; the name follows it.
   struct Slot {
+    std::uint32_t tag = 0;
+    std::uint32_t at = kFree;
+  };
+  static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
+  static constexpr char16_t kFolderBit = 0x8000;
+
+  // A name written into chars_ and waiting to be put into the table.
+  struct Waiting {
     std::uint64_t hash = 0;
-    std::uint32_t offset = 0;  // into chars_
-    std::uint32_t length = 0;  // 0: the slot is free (no entry has an empty name)
-    bool folder = false;
+    std::uint32_t at = 0;
   };
 
-  void clear();
+  void clear(std::size_t expectedEntries);
   void add(TextView name, bool folder);
-  TextView nameAt(const Slot& slot) const { return TextView(chars_).substr(slot.offset, slot.length); }
+  void place(const Waiting& waiting);
+  void placeWaiting();
+  TextView nameAt(std::uint32_t at) const {
+    return TextView(chars_).substr(at + 1, static_cast<std::size_t>(chars_[at] & ~kFolderBit));
+  }
   // The slot holding name, or the free slot where it would go.
   std::size_t slotFor(TextView name, std::uint64_t hash) const;
   void grow();
@@ -55,6 +77,10 @@ class FolderNames {
   Text chars_;
   std::vector<Slot> slots_;  // a power of two, at most half full
   std::size_t used_ = 0;
+  // Names read but not yet placed: each is placed a few entries later,
+  // when its slot has had time to arrive.
+  std::array<Waiting, 8> waiting_{};
+  std::size_t waitingCount_ = 0;
 };
 
 }  // namespace kavrin

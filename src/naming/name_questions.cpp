@@ -44,7 +44,7 @@ NameQuestions::NameQuestions(const FileSystem& fs, DiskReads reads) : fs_(fs), r
 
 NameQuestions::~NameQuestions() = default;
 
-NameQuestions::Folder& NameQuestions::folderOf(TextView folder) {
+NameQuestions::Folder& NameQuestions::folder(TextView folder) {
   const TextView key = folderKey(folder);
   if (last_ != nullptr && folderKey(last_->path) == key) return *last_;
   auto& slot = folders_[Text(key)];
@@ -56,21 +56,17 @@ NameQuestions::Folder& NameQuestions::folderOf(TextView folder) {
   return *slot;
 }
 
-void NameQuestions::expect(TextView folder, std::size_t questions) {
-  if (reads_ != DiskReads::PerName) folderOf(folder).expected += questions;
-}
+void NameQuestions::expect(Folder& folder, std::size_t questions) { folder.expected += questions; }
 
 void NameQuestions::decide(Folder& folder) {
   folder.mode = Folder::Mode::PerName;
   if (reads_ == DiskReads::PerName) return;
-  if (reads_ == DiskReads::Cheapest) {
-    if (folder.expected < kFewQuestions) return;
-    FileIdentity identity;
-    if (fs_.identity(folder.path, identity) == FsError::None && identity.kind == EntryKind::Folder &&
-        identity.size / kBytesPerEntry > kEntriesPerQuestion * folder.expected)
-      return;
-  }
-  if (!folder.names.read(fs_, folder.path)) return;
+  if (reads_ == DiskReads::Cheapest && folder.expected < kFewQuestions) return;
+  FileIdentity identity;
+  const bool sized = fs_.identity(folder.path, identity) == FsError::None && identity.kind == EntryKind::Folder;
+  const std::uint64_t entries = sized ? identity.size / kBytesPerEntry : 0;
+  if (reads_ == DiskReads::Cheapest && entries > kEntriesPerQuestion * folder.expected) return;
+  if (!folder.names.read(fs_, folder.path, static_cast<std::size_t>(entries))) return;
   if (folder.names.entryCount() == 0) {
     // Nothing to find in any case or form; "." and ".." are never asked.
     folder.mode = Folder::Mode::Listed;
@@ -88,8 +84,7 @@ void NameQuestions::decide(Folder& folder) {
   folder.missesSure = variant && seen == FsError::NotFound;
 }
 
-Presence NameQuestions::ask(TextView folder, TextView name, Question question) {
-  Folder& f = folderOf(folder);
+Presence NameQuestions::ask(Folder& f, TextView name, Question question) {
   if (f.mode == Folder::Mode::Undecided) decide(f);
   if (f.mode == Folder::Mode::Listed) {
     const Presence listed = f.names.find(name);
@@ -97,6 +92,10 @@ Presence NameQuestions::ask(TextView folder, TextView name, Question question) {
       return question == Question::IsFolder && listed == Presence::Entry ? Presence::Absent : listed;
   }
   return askPath(joinPath(f.path, name), question);
+}
+
+void NameQuestions::prefetch(const Folder& f, TextView name) const {
+  if (f.mode == Folder::Mode::Listed) f.names.prefetch(name);
 }
 
 Presence NameQuestions::askPath(TextView path, Question question) const {

@@ -45,18 +45,25 @@ class NameQuestions {
   NameQuestions(const NameQuestions&) = delete;
   NameQuestions& operator=(const NameQuestions&) = delete;
 
+  // A folder of this pass, by its path; the reference stays valid while
+  // the questions live. Two spellings of one folder ("/a/b" and "/a/b/")
+  // are one folder.
+  struct Folder;
+  Folder& folder(TextView path);
+
   // Announces questions about names in folder before the first is asked,
   // so that the folder is read the way that costs less for all of them.
-  void expect(TextView folder, std::size_t questions);
+  void expect(Folder& folder, std::size_t questions);
 
   // What stands at folder/name; name is one path component.
-  Presence ask(TextView folder, TextView name, Question question);
+  Presence ask(Folder& folder, TextView name, Question question);
+  // Announces that folder/name will be asked about soon: where the folder
+  // is listed, its slot starts coming in from memory now.
+  void prefetch(const Folder& folder, TextView name) const;
   // What stands at path, asked of the file system itself.
   Presence askPath(TextView path, Question question) const;
 
  private:
-  struct Folder;
-  Folder& folderOf(TextView folder);
   void decide(Folder& folder);
 
   const FileSystem& fs_;

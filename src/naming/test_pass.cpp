@@ -53,27 +53,40 @@ class DiskTest {
  public:
   DiskTest(const FileSystem& fs, const TestPassPlan& plan, const IndexList& list)
       : plan_(plan), files_(plan.settings->files()), questions_(fs, plan.reads) {
-    if (plan.destinationMode) questions_.expect(plan.destination, list.size());
-    for (const IndexItem& row : list.rows()) {
-      if (!plan.destinationMode) questions_.expect(folderPart(row.SourcePath), 1);
-      if (!sourceName(row.SourcePath).empty()) questions_.expect(folderPart(row.SourcePath), 1);
+    NameQuestions::Folder* destination = nullptr;
+    if (plan.destinationMode) {
+      destination = &questions_.folder(plan.destination);
+      questions_.expect(*destination, list.size());
     }
+    sourceFolders_.reserve(list.size());
+    for (const IndexItem& row : list.rows()) {
+      NameQuestions::Folder& folder = questions_.folder(folderPart(row.SourcePath));
+      sourceFolders_.push_back(&folder);
+      questions_.expect(folder, (destination ? 0 : 1) + (sourceName(row.SourcePath).empty() ? 0 : 1));
+    }
+    destination_ = destination;
   }
 
-  // The row's Result; failed tells whether it counts as an error. A
-  // folder's new name is taken by anything at all, not only by a folder: a
-  // file (or a link, or a pipe) there makes the rename fail just the same,
-  // and is reported with the text that names what is in the way.
-  TextView test(const IndexItem& row, TextView newName, bool& failed) {
+  // Announces row r's questions, asked a few rows later (see NameQuestions).
+  void prefetch(std::size_t r, const IndexItem& row, TextView newName) const {
+    questions_.prefetch(targetFolder(r), newName);
+    const TextView name = sourceName(row.SourcePath);
+    if (!name.empty()) questions_.prefetch(*sourceFolders_[r], name);
+  }
+
+  // Row r's Result; failed tells whether it counts as an error. A folder's
+  // new name is taken by anything at all, not only by a folder: a file (or
+  // a link, or a pipe) there makes the rename fail just the same, and is
+  // reported with the text that names what is in the way.
+  TextView test(std::size_t r, const IndexItem& row, TextView newName, bool& failed) {
     failed = true;
-    const TextView folder = plan_.destinationMode ? TextView(plan_.destination) : folderPart(row.SourcePath);
-    const Presence target = questions_.ask(folder, newName, files_ ? Question::Exists : Question::Kind);
+    const Presence target = questions_.ask(targetFolder(r), newName, files_ ? Question::Exists : Question::Kind);
     if (target != Presence::Absent)
       return files_ || target != Presence::Folder ? kResultFileExists : kResultFolderExists;
     const Question question = files_ ? Question::Exists : Question::IsFolder;
     const TextView name = sourceName(row.SourcePath);
-    const Presence source = name.empty() ? questions_.askPath(row.SourcePath, question)
-                                         : questions_.ask(folderPart(row.SourcePath), name, question);
+    const Presence source =
+        name.empty() ? questions_.askPath(row.SourcePath, question) : questions_.ask(*sourceFolders_[r], name, question);
     if (files_ ? source != Presence::Absent : source == Presence::Folder) {
       failed = false;
       return plan_.destinationOk ? kResultOk : kResultDestinationMissing;
@@ -82,9 +95,15 @@ class DiskTest {
   }
 
  private:
+  NameQuestions::Folder& targetFolder(std::size_t r) const {
+    return destination_ != nullptr ? *destination_ : *sourceFolders_[r];
+  }
+
   const TestPassPlan& plan_;
   bool files_;
   NameQuestions questions_;
+  NameQuestions::Folder* destination_ = nullptr;
+  std::vector<NameQuestions::Folder*> sourceFolders_;  // by row
 };
 
 NamingInputs namingInputsOf(const TestPassPlan& plan) {
@@ -110,44 +129,62 @@ void splitOldName(TextView oldName, TextView& base, TextView& extension) {
   extension = dot == TextView::npos ? TextView() : oldName.substr(dot);
 }
 
+namespace {
+
+// Every row's new name, into names.
+void composeNames(const IndexList& list, const TestPassPlan& plan, TestPassMemo& names) {
+  const NamingSettings& settings = *plan.settings;
+  const IndexMode mode = indexModeOf(settings);
+  NameComposer composer(settings.Format, mode, digitWidth(static_cast<std::uint32_t>(list.size()), mode.numbers),
+                        *plan.fixRules);
+  RunningIndex index = plan.start;
+  Text composed;
+  for (const IndexItem& row : list.rows()) {
+    TextView base = row.OldName;
+    TextView extension;
+    if (settings.files()) {
+      splitOldName(row.OldName, base, extension);
+      if (!plan.extension.empty()) extension = plan.extension;
+    }
+    composer.compose(composed, base, extension, index);
+    names.add(composed);
+    ++index;
+  }
+}
+
+}  // namespace
+
+// The names come first, the disk after: with every name known, the pass
+// announces each row's questions a few rows ahead, so that on a large
+// listing the look-ups' trips to memory overlap instead of following one
+// another.
 TestPassOutcome runTestPass(IndexList& list, const FileSystem& fs, const TestPassPlan& plan,
                             const std::atomic<bool>& cancel) {
   TestPassOutcome outcome;
   const std::size_t n = list.size();
   if (n == 0) return outcome;
-  const NamingSettings& settings = *plan.settings;
-  const IndexMode mode = indexModeOf(settings);
-  NameComposer composer(settings.Format, mode, digitWidth(static_cast<std::uint32_t>(n), mode.numbers),
-                        *plan.fixRules);
   const NamingInputs inputs = namingInputsOf(plan);
-  TestPassMemo* const memo = plan.memo;
-  const bool reuse = memo != nullptr && memo->holds(inputs, list.revision());
-  if (memo != nullptr && !reuse) memo->start(inputs, n);
+  TestPassMemo ownNames;
+  TestPassMemo& names = plan.memo != nullptr ? *plan.memo : ownNames;
+  const bool reuse = names.holds(inputs, list.revision());
+  if (!reuse) {
+    names.start(inputs, n);
+    composeNames(list, plan, names);
+  }
   DiskTest disk(fs, plan, list);
+  constexpr std::size_t kAhead = 8;
+  const std::vector<IndexItem>& rows = list.rows();
   const int numberWidth = decimalDigits(n);
-  RunningIndex index = plan.start;
   std::size_t position = 0;
   Text rowNumber;
-  Text composed;
 
   list.editRows(0, n - 1, [&](IndexItem& row) {
     if (outcome.cancelled) return;
-    writeRowNumber(rowNumber, ++position, numberWidth);
+    const std::size_t at = position++;
+    if (at + kAhead < n) disk.prefetch(at + kAhead, rows[at + kAhead], names.name(at + kAhead));
+    writeRowNumber(rowNumber, position, numberWidth);
     if (row.Index != rowNumber) row.Index.assign(rowNumber);
-    TextView newName;
-    if (reuse) {
-      newName = memo->name(position - 1);
-    } else {
-      TextView base = row.OldName;
-      TextView extension;
-      if (settings.files()) {
-        splitOldName(row.OldName, base, extension);
-        if (!plan.extension.empty()) extension = plan.extension;
-      }
-      composer.compose(composed, base, extension, index);
-      newName = composed;
-      if (memo != nullptr) memo->add(composed);
-    }
+    const TextView newName = names.name(at);
     if (cancel.load(std::memory_order_relaxed)) {
       row.Result = kResultCancelled;
       outcome.cancelled = true;
@@ -160,20 +197,19 @@ TestPassOutcome runTestPass(IndexList& list, const FileSystem& fs, const TestPas
     } else if (!fs.nameFits(newName)) {
       row.Result = kResultNameTooLong;
     } else {
-      const TextView result = disk.test(row, newName, failed);
+      const TextView result = disk.test(at, row, newName, failed);
       showName = result != kResultSourceFileMissing && result != kResultSourceFolderMissing;
       row.Result = result;
     }
     if (showName && row.Preview != newName) row.Preview.assign(newName);
     if (failed) ++outcome.errors;
     row.selected = true;
-    ++index;
   });
-  if (memo != nullptr && !reuse) {
+  if (!reuse) {
     if (outcome.cancelled)
-      memo->forget();
+      names.forget();
     else
-      memo->seal(list.revision());
+      names.seal(list.revision());
   }
   if (!outcome.cancelled) list.setAllSelected(false);
   return outcome;
