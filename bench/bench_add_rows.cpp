@@ -6,9 +6,12 @@
 // Both sides start from the same source entries, built outside the timed
 // region; the time is the processor time of the whole process (the worker
 // and the window thread), the least of several runs, each into a fresh
-// list. Freeing the rows afterwards is not timed on either side.
+// list. Freeing the rows afterwards is not timed on either side, and the
+// heap keeps what it was given (as in bench_adding), so neither side pays
+// the kernel for fresh pages on every run.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <time.h>
 
 #include <limits>
@@ -109,6 +112,8 @@ std::string caseName(const char* function) {
 
 int main(int argc, char** argv) {
   using namespace kavrin;
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, -1);
   const auto add = [](const char* name, void (*function)(benchmark::State&)) {
     benchmark::RegisterBenchmark(name, function)->Arg(kRows)->Iterations(1)->UseManualTime()->Unit(
         benchmark::kMillisecond);

@@ -41,8 +41,10 @@ std::size_t IndexList::insertRows(std::size_t position, std::vector<IndexItem> i
   const std::size_t last = position + count - 1;
   ++revision_;
   notify([&](IndexListObserver& o) { o.rowsAboutToBeInserted(position, last); });
-  paths_.reserve(rows_.size() + items.size());
-  for (const IndexItem& item : items) paths_.add(item.SourcePath);
+  std::size_t chars = 0;
+  for (const IndexItem& item : items) chars += item.SourcePath.size();
+  paths_.reserve(rows_.size() + count, chars);
+  paths_.addEach(count, [&](std::size_t i) { return TextView(items[i].SourcePath); });
   if (rows_.empty())
     rows_.swap(items);  // a list filled at once takes the rows as they were built
   else

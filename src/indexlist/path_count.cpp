@@ -27,7 +27,8 @@ void PathCount::grow(std::size_t capacity) {
     if (slot.count != 0) slots_[find(keyText(slot.key), slot.hash)] = slot;
 }
 
-void PathCount::reserve(std::size_t paths) {
+void PathCount::reserve(std::size_t paths, std::size_t chars) {
+  chars_.reserve(chars_.size() + chars);
   std::size_t capacity = slots_.empty() ? 16 : slots_.size();
   while (capacity < 2 * paths) capacity *= 2;
   if (capacity != slots_.size()) grow(capacity);
@@ -39,15 +40,45 @@ void PathCount::add(TextView path) {
   const std::size_t offset = chars_.size();
   appendPathKey(chars_, path);
   const Key written{offset, chars_.size() - offset};
-  const TextView key = TextView(chars_).substr(offset);
-  const std::uint64_t hash = hashOf(key);
-  Slot& slot = slots_[find(key, hash)];
+  const std::size_t before = used_;
+  count(written, hashOf(TextView(chars_).substr(offset)));
+  if (used_ == before) chars_.resize(offset);
+}
+
+void PathCount::addEach(std::size_t n, const std::function<TextView(std::size_t)>& pathAt) {
+  reserve(used_ + n);
+  struct Waiting {
+    Key written;
+    std::uint64_t hash;
+  };
+  constexpr std::size_t kAhead = 8;
+  Waiting waiting[kAhead];
+  for (std::size_t i = 0; i < n + kAhead; ++i) {
+    Waiting& turn = waiting[i % kAhead];
+    if (i >= kAhead) {
+      const std::size_t before = used_;
+      count(turn.written, turn.hash);
+      // A repeated path leaves its text behind, taken back with the rest.
+      if (used_ == before) deadChars_ += turn.written.length;
+    }
+    if (i >= n) continue;
+    const std::size_t offset = chars_.size();
+    appendPathKey(chars_, pathAt(i));
+    turn.written = Key{offset, chars_.size() - offset};
+    turn.hash = hashOf(TextView(chars_).substr(offset));
+#if defined(__GNUC__)
+    __builtin_prefetch(&slots_[turn.hash & (slots_.size() - 1)]);
+#endif
+  }
+  if (deadChars_ > 4096 && 2 * deadChars_ > chars_.size()) compact();
+}
+
+void PathCount::count(const Key& written, std::uint64_t hash) {
+  Slot& slot = slots_[find(TextView(chars_).substr(written.offset, written.length), hash)];
   if (slot.count == 0) {
     slot.hash = hash;
     slot.key = storeKey(written);
     ++used_;
-  } else {
-    chars_.resize(offset);
   }
   ++slot.count;
 }

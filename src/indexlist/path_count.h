@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/text.h"
@@ -24,12 +25,18 @@ namespace kavrin {
 class PathCount {
  public:
   void add(TextView path);
+  // add() for paths pathAt(0) ... pathAt(count - 1). On a table larger than
+  // the processor's caches each add waits for its slot to come in from
+  // memory; here each slot is announced a few paths before it is filled,
+  // so the waits overlap.
+  void addEach(std::size_t count, const std::function<TextView(std::size_t)>& pathAt);
   // Does nothing for a path that was never added.
   void remove(TextView path);
   bool contains(TextView path) const;
   void clear();
-  // Makes room for this many distinct paths at once.
-  void reserve(std::size_t paths);
+  // Makes room for this many distinct paths at once, and for this many
+  // more characters of their texts.
+  void reserve(std::size_t paths, std::size_t chars = 0);
 
  private:
   struct Slot {
@@ -50,6 +57,8 @@ class PathCount {
     return TextView(chars_).substr(keys_[key].offset, keys_[key].length);
   }
   std::uint32_t storeKey(Key key);
+  // Counts the key written at chars_[written.offset...] with its hash.
+  void count(const Key& written, std::uint64_t hash);
   void compact();
 
   std::vector<Slot> slots_;  // size 0 or a power of two, at most half full

@@ -62,6 +62,25 @@ TEST(PathCount, KeepsEveryPathThroughTheRoomOfRemovedOnesBeingTakenBack) {
     EXPECT_EQ(count.contains(paths[i]), i % 5 <= 1) << i;
 }
 
+// A batch holding each path several times counts each time, as one add per
+// path would: a path goes only when removed as often as it came.
+TEST(PathCount, AddingABatchCountsRepeatsAsSingleAddsDo) {
+  std::vector<Text> batch;
+  for (int round = 1; round <= 3; ++round)
+    for (int i = 0; i < 100 * round; ++i) batch.push_back(Text(60, u'p') + fromUtf8(std::to_string(i)));
+  PathCount count;
+  count.add(batch[5]);
+  count.addEach(batch.size(), [&](std::size_t i) { return TextView(batch[i]); });
+  // Path i is there 3 - i / 100 times (and once more for path 5).
+  for (int removal = 0; removal < 3; ++removal) {
+    for (int i = 0; i < 300; ++i) count.remove(batch[static_cast<std::size_t>(i) + 300]);
+    for (int i = 0; i < 300; ++i) {
+      const int times = 3 - i / 100 + (i == 5 ? 1 : 0);
+      EXPECT_EQ(count.contains(batch[static_cast<std::size_t>(i) + 300]), times > removal + 1) << i << " " << removal;
+    }
+  }
+}
+
 TEST(PathCount, ComparesExactly) {
   PathCount count;
   count.add(u"/a/B");
