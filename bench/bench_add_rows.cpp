@@ -29,7 +29,7 @@ namespace kavrin {
 namespace {
 
 constexpr std::int64_t kRows = 100'000;
-constexpr int kTrials = 7;
+constexpr int kTrials = 21;  // runs take milliseconds: many, so that the least is the quiet one
 
 double processSeconds() {
   timespec now{};

@@ -53,15 +53,20 @@ void dropDuplicates(const IndexList& list, BulkAdd& add) {
   keepRows(add, [&](std::size_t i) { return !repeat[i]; });
 }
 
-}  // namespace
-
-IndexItem newIndexItem(const SourceEntry& entry) {
-  IndexItem item;
+// Fills a row made in place (a bulk add builds its rows where they stay).
+void fillIndexItem(IndexItem& item, const SourceEntry& entry) {
   item.Index = entry.Index;
   item.OldName = entry.FileName;
   item.Preview = u"No Info";
   item.SourcePath = entry.Path;
   item.selected = true;
+}
+
+}  // namespace
+
+IndexItem newIndexItem(const SourceEntry& entry) {
+  IndexItem item;
+  fillIndexItem(item, entry);
   return item;
 }
 
@@ -88,7 +93,7 @@ BulkAdd beginBulkAdd(IndexList& list, const SourceList& sources, AddChoice choic
   for (std::size_t row = 0; row < sources.size(); ++row) {
     const SourceEntry& entry = sources.entry(row);
     if (!qualifies(entry, choice)) continue;
-    add.rows.push_back(newIndexItem(entry));
+    fillIndexItem(add.rows.emplace_back(), entry);
     add.sourceRows.push_back(row);
   }
   return add;

@@ -41,8 +41,9 @@ std::size_t IndexList::insertRows(std::size_t position, std::vector<IndexItem> i
   const std::size_t last = position + count - 1;
   ++revision_;
   notify([&](IndexListObserver& o) { o.rowsAboutToBeInserted(position, last); });
-  std::size_t chars = 0;
-  for (const IndexItem& item : items) chars += item.SourcePath.size();
+  // Room for the paths' texts as the first and last rows suggest: reading
+  // every row for their exact length would cost a trip to memory per row.
+  const std::size_t chars = (items.front().SourcePath.size() + items.back().SourcePath.size() + 2) / 2 * count;
   paths_.reserve(rows_.size() + count, chars);
   paths_.addEach(count, [&](std::size_t i) { return TextView(items[i].SourcePath); });
   if (rows_.empty())
