@@ -172,7 +172,10 @@ std::vector<HistoryBlocker> undoBlockers(const OperationRecord& record, const Fi
   return blockers;
 }
 
-HistoryEntry historyEntry(const OperationRecord& record, const FileSystem& fs) {
+namespace {
+
+// What the record alone tells.
+HistoryEntry describe(const OperationRecord& record) {
   HistoryEntry entry;
   entry.id = record.id;
   entry.kind = record.kind;
@@ -184,6 +187,13 @@ HistoryEntry historyEntry(const OperationRecord& record, const FileSystem& fs) {
   entry.closure = record.closure;
   placeFolders(record, entry);
   entry.status = statusFromRecord(record);
+  return entry;
+}
+
+}  // namespace
+
+HistoryEntry historyEntry(const OperationRecord& record, const FileSystem& fs) {
+  HistoryEntry entry = describe(record);
   if (entry.status == HistoryStatus::CanUndo) {
     entry.blockers = undoBlockers(record, fs);
     if (!entry.blockers.empty()) entry.status = HistoryStatus::Blocked;
@@ -207,9 +217,8 @@ std::vector<HistoryEntry> listHistory(const RecordStore& store, const FileSystem
       continue;
     }
     if (name.open && store.held(name.id)) {
-      HistoryEntry running = historyEntry(OperationRecord{*record}, fs);
+      HistoryEntry running = describe(*record);
       running.status = HistoryStatus::Running;
-      running.blockers.clear();
       entries.push_back(std::move(running));
       continue;
     }

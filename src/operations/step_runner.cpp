@@ -71,18 +71,22 @@ class Runner {
   }
 
   void move(std::uint32_t i) {
-    Step& step = record_.steps[i];
+    const Step& step = record_.steps[i];
+    const FsError error = tryMove(step);
+    note(i, error == FsError::None ? StepState::Done : StepState::Failed, error);
+    // An entry parked at a temporary name, and one taken on (or not) from it.
+    if (error == FsError::None && isTemporaryName(step.to)) ++parked_;
+    if (isTemporaryName(step.from) && parked_ > 0) --parked_;
+  }
+
+  FsError tryMove(const Step& step) {
     if (run_.verifyMoves) {
       FileIdentity now;
       const FsError seen = fs_.identity(step.from, now);
-      if (seen != FsError::None) return note(i, StepState::Failed, seen);
-      if (!sameIdentity(now, step.expected)) return note(i, StepState::Failed, FsError::Changed);
+      if (seen != FsError::None) return seen;
+      if (!sameIdentity(now, step.expected)) return FsError::Changed;
     }
-    const FsError error = fs_.moveNoReplace(step.from, step.to);
-    note(i, error == FsError::None ? StepState::Done : StepState::Failed, error);
-    // An entry parked at a temporary name, and taken on from one.
-    if (error == FsError::None && isTemporaryName(step.to)) ++parked_;
-    if (isTemporaryName(step.from) && parked_ > 0) --parked_;
+    return fs_.moveNoReplace(step.from, step.to);
   }
 
   void makeFolder(std::uint32_t i) {

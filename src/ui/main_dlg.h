@@ -198,8 +198,9 @@ class CMainDlg {
   // The history window the front end owns: "Operation History..." in the
   // index list's menu and its shortcut call this; unset, they do nothing.
   std::function<void()> showHistory;
-  // The recorded operations, newest first, each checked against the disk.
-  std::vector<HistoryEntry> historyEntries(std::size_t limit = 200) const;
+  // The recorded operations, newest first, each checked against the disk
+  // (a stat per entry each one touched, so the window asks for the newest).
+  std::vector<HistoryEntry> historyEntries(std::size_t limit = 100) const;
   // Starts the undo of the record id on the worker (as "Undo" does, with
   // its messages); false when an operation runs or there are no records.
   bool undoHistoryEntry(TextView id);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -161,6 +162,20 @@ TEST_P(SafeOrder, RenamesTheWholeListAndTheUndoTakesItBack) {
 std::string safeName(const ::testing::TestParamInfo<SafeCase>& param) { return param.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Lists, SafeOrder, ::testing::ValuesIn(safeCases()), safeName);
+
+// A second link to a row's file under an unrelated name is not freed when
+// that row moves: the row that wants the link's name is held from outside.
+TEST(TargetClassifier, SecondLinkToARowsFileIsHeldFromOutside) {
+  TempFolder work;
+  PosixFileSystem fs;
+  writeFile(work.native("a"), "a");
+  writeFile(work.native("q"), "q");
+  ASSERT_EQ(::link(work.native("a").c_str(), work.native("link").c_str()), 0);
+  const PassTargets pass = classifyTargets(fs, {{work.path("a"), u"z"}, {work.path("q"), u"link"}});
+  EXPECT_EQ(pass.classes[0].holder, TargetHolder::Free);
+  EXPECT_EQ(pass.classes[1].holder, TargetHolder::Outside);
+  EXPECT_EQ(rowsHeldByRows(pass), 0u);
+}
 
 // The real file system, with the user's cancel pressed right after the
 // first rename it does.
