@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "operations/folder_cursor.h"
 #include "operations/step_runner.h"
 #include "operations/record_writer.h"
 #include "platform/file_system.h"
@@ -26,7 +27,7 @@ Step failedStep(StepKind kind, std::uint32_t row, Text from, Text to, FsError er
 class CopyPlanner {
  public:
   CopyPlanner(FileSystem& fs, OperationRecord& record, const std::atomic<bool>& cancel)
-      : fs_(fs), record_(record), cancel_(cancel) {}
+      : fs_(fs), record_(record), cancel_(cancel), targets_(fs) {}
 
   // False when cancelled.
   bool row(std::uint32_t r, const RowPaths& paths, bool folders) {
@@ -47,9 +48,9 @@ class CopyPlanner {
   void add(Step step) { record_.steps.push_back(std::move(step)); }
 
   // What stands at base/relative now.
-  FileIdentity there(TextView relative) const {
+  FileIdentity there(TextView relative) {
     FileIdentity id;
-    fs_.identity(joinPath(record_.base, relative), id);
+    targets_.below(record_.base, relative).identity(FolderCursor::nameOf(relative), id);
     return id;
   }
 
@@ -117,6 +118,7 @@ class CopyPlanner {
   FileSystem& fs_;
   OperationRecord& record_;
   const std::atomic<bool>& cancel_;
+  FolderCursor targets_;
 };
 
 Step reverseOf(const Step& done) {
@@ -157,14 +159,26 @@ void resolve(Step& step, StepState state, FsError error = FsError::None) {
   step.error = error;
 }
 
-// Answers false when the disk cannot tell.
-bool probeStep(FileSystem& fs, const OperationRecord& record, Step& step) {
+FileIdentity identityIn(OpenFolder& folder, TextView path) {
+  FileIdentity id;
+  folder.identity(FolderCursor::nameOf(path), id);
+  return id;
+}
+
+// Answers false when the disk cannot tell. A move is looked for under its
+// old name first: still there, it was not done, whatever else stands under
+// the new name (a hard link to the same file, say).
+bool probeStep(FileSystem& fs, FolderCursor& folders, const OperationRecord& record, Step& step) {
   const auto below = [&](TextView relative) { return joinPath(record.base, relative); };
   switch (step.kind) {
-    case StepKind::Move:
-      if (sameEntry(identityOf(fs, step.to), step.expected)) return resolve(step, StepState::Done), true;
-      if (sameEntry(identityOf(fs, step.from), step.expected)) return true;
+    case StepKind::Move: {
+      OpenFolder& folder = folders.holding(step.from);
+      if (sameEntry(identityIn(folder, step.from), step.expected)) return true;
+      const bool oneFolder = FolderCursor::folderOf(step.from) == FolderCursor::folderOf(step.to);
+      if (sameEntry(oneFolder ? identityIn(folder, step.to) : identityOf(fs, step.to), step.expected))
+        return resolve(step, StepState::Done), true;
       return resolve(step, StepState::Failed, FsError::Changed), false;
+    }
     case StepKind::CopyFile: {
       // A temporary is removed: a finish copies again, a reverse needs none.
       const FileIdentity temporary = identityOf(fs, below(step.temporary));
@@ -312,6 +326,7 @@ OperationRecord planRename(FileSystem& fs, const std::vector<RowPaths>& rows, bo
   record.rows = static_cast<std::uint32_t>(rows.size());
   record.id = newRecordId();
   record.steps.reserve(rows.size());
+  FolderCursor sources(fs);
   for (std::uint32_t r = 0; r < rows.size(); ++r) {
     const RowPaths& row = rows[r];
     Step step;
@@ -324,8 +339,11 @@ OperationRecord planRename(FileSystem& fs, const std::vector<RowPaths>& rows, bo
       step.to = row.Preview;
       resolve(step, StepState::Failed, FsError::BadName);
     } else {
-      step.to = folderPrefix(row.SourcePath) + row.Preview;
-      const FsError seen = fs.identity(row.SourcePath, step.expected);
+      const TextView folder = FolderCursor::folderOf(row.SourcePath);
+      step.to.reserve(folder.size() + row.Preview.size());
+      step.to.append(folder).append(row.Preview);
+      const FsError seen =
+          sources.at(folder).identity(TextView(row.SourcePath).substr(folder.size()), step.expected);
       if (seen != FsError::None) resolve(step, StepState::Failed, seen);
     }
     record.steps.push_back(std::move(step));
@@ -368,9 +386,10 @@ OperationRecord planUndo(const OperationRecord& record) {
 std::size_t probeRecord(FileSystem& fs, OperationRecord& record) {
   std::size_t unknown = 0;
   MoveHops hops(record);
+  FolderCursor folders(fs);
   for (std::size_t i = 0; i < record.steps.size(); ++i) {
     Step& step = record.steps[i];
-    if (step.state != StepState::Pending || probeStep(fs, record, step)) continue;
+    if (step.state != StepState::Pending || probeStep(fs, folders, record, step)) continue;
     if (step.kind == StepKind::Move && hops.wentOn(fs, i)) {
       resolve(step, StepState::Done);
       continue;

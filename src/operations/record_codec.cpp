@@ -20,10 +20,13 @@ class Out {
   void u32(std::uint32_t v) { little(v, 4); }
   void u64(std::uint64_t v) { little(v, 8); }
   void i64(std::int64_t v) { little(static_cast<std::uint64_t>(v), 8); }
+  // The length, then the bytes: converted straight into place, the length
+  // written over its placeholder once known.
   void text(TextView t) {
-    const std::string native = toNative(t);
-    u32(static_cast<std::uint32_t>(native.size()));
-    bytes_ += native;
+    const std::size_t at = bytes_.size();
+    u32(0);
+    appendNative(bytes_, t);
+    patch32(at, static_cast<std::uint32_t>(bytes_.size() - at - 4));
   }
   void identity(const FileIdentity& id) {
     u8(static_cast<std::uint8_t>(id.kind));
@@ -34,23 +37,34 @@ class Out {
   }
   std::string& bytes() { return bytes_; }
 
+ protected:
+  void patch32(std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes_[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFFu);
+  }
+
  private:
   void little(std::uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) bytes_.push_back(static_cast<char>((v >> (8 * i)) & 0xFFu));
+    char buffer[8];
+    for (int i = 0; i < n; ++i) buffer[i] = static_cast<char>((v >> (8 * i)) & 0xFFu);
+    bytes_.append(buffer, static_cast<std::size_t>(n));
   }
   std::string bytes_;
 };
 
-// Wraps a body as a frame: length, type, body, check.
-std::string frame(FrameType type, std::string body) {
-  Out out;
-  out.u32(static_cast<std::uint32_t>(body.size()));
-  std::string typed(1, static_cast<char>(type));
-  typed += body;
-  out.bytes() += typed;
-  out.u32(crc32(typed));
-  return std::move(out.bytes());
-}
+// A frame built in place: length, type, body, check.
+class FrameOut : public Out {
+ public:
+  explicit FrameOut(FrameType type, std::size_t expectedBody = 0) {
+    bytes().reserve(expectedBody + 9);
+    u32(0);  // the length, once known
+    u8(type);
+  }
+  std::string finish() {
+    patch32(0, static_cast<std::uint32_t>(bytes().size() - 5));
+    u32(crc32(std::string_view(bytes()).substr(4)));
+    return std::move(bytes());
+  }
+};
 
 void writeStep(Out& out, const Step& step) {
   out.u8(static_cast<std::uint8_t>(step.kind));
@@ -240,7 +254,7 @@ std::string encodeBegin(const OperationRecord& record) {
   Out header;
   header.bytes() += kMagic;
   header.u16(kRecordVersion);
-  Out body;
+  FrameOut body(kBegin);
   body.u8(static_cast<std::uint8_t>(record.kind));
   body.u8(record.folders ? 1 : 0);
   body.i64(record.startedNs);
@@ -249,49 +263,50 @@ std::string encodeBegin(const OperationRecord& record) {
   body.text(record.id);
   body.text(record.base);
   body.text(record.reverses);
-  return header.bytes() + frame(kBegin, std::move(body.bytes()));
+  return header.bytes() + body.finish();
 }
 
 std::string encodeSteps(const OperationRecord& record, std::size_t first, std::size_t count) {
-  Out body;
+  // A step with its paths takes a little over a hundred bytes.
+  FrameOut body(kSteps, count * 160);
   body.u32(static_cast<std::uint32_t>(first));
   body.u32(static_cast<std::uint32_t>(count));
   for (std::size_t i = first; i < first + count; ++i) writeStep(body, record.steps[i]);
-  return frame(kSteps, std::move(body.bytes()));
+  return body.finish();
 }
 
 std::string encodeMade(const std::vector<MadeNote>& notes) {
-  Out body;
+  FrameOut body(kMade, notes.size() * 37);
   body.u32(static_cast<std::uint32_t>(notes.size()));
   for (const MadeNote& note : notes) {
     body.u32(note.step);
     body.identity(note.made);
   }
-  return frame(kMade, std::move(body.bytes()));
+  return body.finish();
 }
 
 std::string encodeOutcomes(const std::vector<OutcomeNote>& notes) {
-  Out body;
+  FrameOut body(kOutcomes, notes.size() * 6);
   body.u32(static_cast<std::uint32_t>(notes.size()));
   for (const OutcomeNote& note : notes) {
     body.u32(note.step);
     body.u8(static_cast<std::uint8_t>(note.state));
     body.u8(static_cast<std::uint8_t>(note.error));
   }
-  return frame(kOutcomes, std::move(body.bytes()));
+  return body.finish();
 }
 
 std::string encodeEnd(RecordEnd end) {
-  Out body;
+  FrameOut body(kEnd);
   body.u8(static_cast<std::uint8_t>(end));
-  return frame(kEnd, std::move(body.bytes()));
+  return body.finish();
 }
 
 std::string encodeClosure(RecordClosure closure, TextView by) {
-  Out body;
+  FrameOut body(kClosure);
   body.u8(static_cast<std::uint8_t>(closure));
   body.text(by);
-  return frame(kClosure, std::move(body.bytes()));
+  return body.finish();
 }
 
 ParsedRecord parseRecord(std::string_view bytes) {

@@ -21,12 +21,10 @@ bool RecordWriter::begin(const OperationRecord& record, Text& error) {
     failed_ = true;
     return false;
   }
-  std::string bytes = encodeBegin(record);
-  for (std::size_t first = 0; first < record.steps.size() && !failed_; first += kStepsPerFrame) {
-    bytes += encodeSteps(record, first, std::min(kStepsPerFrame, record.steps.size() - first));
-    if (bytes.size() >= (1u << 20) && write(bytes)) bytes.clear();
-  }
-  if (write(bytes) && file_->sync()) {
+  write(encodeBegin(record));
+  for (std::size_t first = 0; first < record.steps.size() && !failed_; first += kStepsPerFrame)
+    write(encodeSteps(record, first, std::min(kStepsPerFrame, record.steps.size() - first)));
+  if (!failed_ && file_->sync()) {
     lastFlush_ = Clock::now();
     return true;
   }
@@ -46,7 +44,8 @@ bool RecordWriter::flushIfDue() {
   if (failed_) return false;
   const std::size_t notes = made_.size() + outcomes_.size();
   if (notes == 0) return true;
-  if (notes < kBatchNotes && Clock::now() - lastFlush_ < kBatchTime) return true;
+  // The clock is read every few notes only: a row costs less than reading it.
+  if (notes < kBatchNotes && (notes % 64 != 0 || Clock::now() - lastFlush_ < kBatchTime)) return true;
   return flush();
 }
 

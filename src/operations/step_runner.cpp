@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "operations/folder_cursor.h"
 #include "operations/progress_reporter.h"
 #include "operations/record_writer.h"
 #include "platform/file_system.h"
@@ -19,7 +20,7 @@ constexpr std::uint64_t kBatchBytes = 64ull << 20;
 
 class Runner {
  public:
-  Runner(OperationRecord& record, StepRun& run) : record_(record), run_(run), fs_(run.fs) {}
+  Runner(OperationRecord& record, StepRun& run) : record_(record), run_(run), fs_(run.fs), folders_(run.fs) {}
 
   RunEnd go() {
     bool first = true;
@@ -80,13 +81,17 @@ class Runner {
   }
 
   FsError tryMove(const Step& step) {
+    const TextView in = FolderCursor::folderOf(step.from);
+    if (in != FolderCursor::folderOf(step.to)) return FsError::BadName;  // a move never leaves its folder
+    OpenFolder& folder = folders_.at(in);
+    const TextView from = TextView(step.from).substr(in.size());
     if (run_.verifyMoves) {
       FileIdentity now;
-      const FsError seen = fs_.identity(step.from, now);
+      const FsError seen = folder.identity(from, now);
       if (seen != FsError::None) return seen;
       if (!sameIdentity(now, step.expected)) return FsError::Changed;
     }
-    return fs_.moveNoReplace(step.from, step.to);
+    return folder.moveNoReplace(from, TextView(step.to).substr(in.size()));
   }
 
   void makeFolder(std::uint32_t i) {
@@ -115,7 +120,8 @@ class Runner {
   // Writes the copy under its temporary; the batch publishes it later.
   bool copy(std::uint32_t i) {
     Step& step = record_.steps[i];
-    const FsError error = fs_.copyToNew(step.from, record_.base, step.temporary, step.made);
+    const FsError error = folders_.below(record_.base, step.temporary)
+                              .copyToNew(step.from, FolderCursor::nameOf(step.temporary), step.made);
     if (error != FsError::None) {
       step.made = {};
       note(i, StepState::Failed, error);
@@ -142,7 +148,7 @@ class Runner {
     }
     for (const std::uint32_t i : batch) {
       Step& step = record_.steps[i];
-      const FsError error = fs_.moveInFolder(record_.base, step.temporary, step.to);
+      const FsError error = publishOne(step);
       if (error == FsError::None) {
         note(i, StepState::Done, error);
         continue;
@@ -152,6 +158,12 @@ class Runner {
       note(i, StepState::Failed, error);
     }
     return true;
+  }
+
+  FsError publishOne(const Step& step) {
+    if (FolderCursor::folderOf(step.temporary) != FolderCursor::folderOf(step.to)) return FsError::BadName;
+    return folders_.below(record_.base, step.temporary)
+        .moveNoReplace(FolderCursor::nameOf(step.temporary), FolderCursor::nameOf(step.to));
   }
 
   // The record could not say what was made: the temporaries go again, so
@@ -167,6 +179,7 @@ class Runner {
   OperationRecord& record_;
   StepRun& run_;
   FileSystem& fs_;
+  FolderCursor folders_;
   std::vector<std::uint32_t> batch_;
   std::uint64_t batchBytes_ = 0;
   int parked_ = 0;  // entries moved to a temporary name and not yet on
@@ -192,7 +205,7 @@ Text temporaryFor(TextView to, TextView tag, std::size_t step) {
 }
 
 bool isTemporaryName(TextView relative) {
-  const Text name = fileName(relative);
+  const TextView name = FolderCursor::nameOf(relative);
   return name.size() > kTemporaryPrefix.size() + kTemporarySuffix.size() && name.starts_with(kTemporaryPrefix) &&
          name.ends_with(kTemporarySuffix);
 }

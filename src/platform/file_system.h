@@ -9,6 +9,7 @@
 
 #include "platform/file_identity.h"
 #include "platform/fs_error.h"
+#include "platform/open_folder.h"
 #include "platform/text.h"
 
 namespace kavrin {
@@ -113,6 +114,15 @@ class FileSystem {
   virtual FsError removeIfSame(TextView base, TextView relative, const FileIdentity& expected) = 0;
   // Writes what is waiting in memory for the volume of folder to its disk.
   virtual FsError syncVolume(TextView folder) = 0;
+
+  // The folder at path (its links followed, as identity's folders are), or
+  // base/relative with no component of relative followed when it is a link,
+  // opened for steps on the entries in it (see OpenFolder). These defaults
+  // act path by path; an implementation that can hold a folder open does so.
+  virtual std::unique_ptr<OpenFolder> openFolder(TextView path) { return openFolderByPath(*this, path, {}); }
+  virtual std::unique_ptr<OpenFolder> openFolderBelow(TextView base, TextView relative) {
+    return openFolderByPath(*this, base, relative);
+  }
 
   // The roots the folder tree starts from: "/" first, then mount points of
   // user media (below /media, /run/media, /mnt), read from the mount table

@@ -82,15 +82,17 @@ void assignNative(Text& out, std::string_view bytes) {
   }
 }
 
-std::string toNative(TextView text) {
+void appendNative(std::string& out, TextView text) {
   const std::size_t n = text.size();
-  // Paths are mostly ASCII: one pass that writes bytes straight into place.
+  // Paths are mostly ASCII: those characters go straight into place.
   std::size_t ascii = 0;
   while (ascii < n && text[ascii] < 0x80) ++ascii;
-  std::string out(ascii, '\0');
-  for (std::size_t i = 0; i < ascii; ++i) out[i] = static_cast<char>(text[i]);
-  if (ascii == n) return out;
-  out.reserve(n + (n - ascii) * 2);
+  const std::size_t start = out.size();
+  out.resize(start + ascii);
+  char* const into = out.data() + start;
+  for (std::size_t i = 0; i < ascii; ++i) into[i] = static_cast<char>(text[i]);
+  if (ascii == n) return;
+  out.reserve(out.size() + (n - ascii) * 3);
   for (std::size_t i = ascii; i < n; ++i) {
     const char16_t c = text[i];
     if (c < 0x80) {
@@ -106,6 +108,11 @@ std::string toNative(TextView text) {
       appendUtf8(out, c);
     }
   }
+}
+
+std::string toNative(TextView text) {
+  std::string out;
+  appendNative(out, text);
   return out;
 }
 

@@ -20,6 +20,8 @@ Text fromNative(std::string_view bytes);
 // fromNative into out, replacing what it held and keeping its room.
 void assignNative(Text& out, std::string_view bytes);
 std::string toNative(TextView text);
+// toNative's bytes appended to out, for a caller building one buffer.
+void appendNative(std::string& out, TextView text);
 
 // Plain UTF-8 for messages and test output (same mapping as above).
 inline Text fromUtf8(std::string_view bytes) { return fromNative(bytes); }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <ostream>
@@ -77,6 +78,35 @@ TEST_P(UnrecordedFolder, ReverseAfterTheProbe) {
 std::string caseName(const ::testing::TestParamInfo<UnrecordedFolderCase>& param) { return param.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(ProbeRecord, UnrecordedFolder, ::testing::ValuesIn(kUnrecordedFolderCases), caseName);
+
+// A pending move is found where the disk has it. Under its old name it was
+// not done, even when the new name holds the same file (a hard link made by
+// someone else); only under the new name alone was it done.
+TEST(ProbeRecord, PendingMoveIsTakenFromWhereTheEntryStands) {
+  struct Case {
+    const char* name;
+    bool renamed;
+    bool linkedUnderNewName;
+    StepState expected;
+  };
+  const Case cases[] = {
+      {"not renamed", false, false, StepState::Pending},
+      {"renamed", true, false, StepState::Done},
+      {"not renamed, a hard link under the new name", false, true, StepState::Pending},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    writeFile(folder.native("old.jpg"), "photo");
+    PosixFileSystem fs;
+    OperationRecord plan = planRename(fs, {{folder.path("old.jpg"), u"new.jpg"}}, false);
+    ASSERT_EQ(plan.steps.front().state, StepState::Pending);
+    if (c.renamed) ASSERT_EQ(::rename(folder.native("old.jpg").c_str(), folder.native("new.jpg").c_str()), 0);
+    if (c.linkedUnderNewName) ASSERT_EQ(::link(folder.native("old.jpg").c_str(), folder.native("new.jpg").c_str()), 0);
+    EXPECT_EQ(probeRecord(fs, plan), 0u);
+    EXPECT_EQ(plan.steps.front().state, c.expected);
+  }
+}
 
 }  // namespace
 }  // namespace kavrin::testing

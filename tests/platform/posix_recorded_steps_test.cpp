@@ -126,6 +126,14 @@ struct StepCase {
 FsError copyTo(Sandbox& t, const std::string& relative, FileIdentity& made) {
   return t.fs.copyToNew(t.dir.path("source"), t.base(), fromNative(relative), made);
 }
+// The same steps through a folder opened once below base, as a run of many
+// steps in one folder takes them.
+FsError copyIntoOpen(Sandbox& t, const std::string& folder, TextView name, FileIdentity& made) {
+  return t.fs.openFolderBelow(t.base(), fromNative(folder))->copyToNew(t.dir.path("source"), name, made);
+}
+FsError moveInOpen(Sandbox& t, const std::string& folder, TextView from, TextView to) {
+  return t.fs.openFolderBelow(t.base(), fromNative(folder))->moveNoReplace(from, to);
+}
 FsError makeAt(Sandbox& t, const std::string& relative, FileIdentity& made) {
   return t.fs.makeFolder(t.base(), fromNative(relative), made);
 }
@@ -193,6 +201,28 @@ TEST(RecordedStepsRefuse, EveryCaseWithItsReasonAndNothingOutsideBase) {
          writeFile(t.inBase("from"), "from");
        },
        [](T& t, FileIdentity&) { return t.fs.moveInFolder(t.base(), u"from", u"a/from"); }, FsError::BadName,
+       [](T& t) { EXPECT_EQ(readFile(t.inBase("from")), "from"); }},
+      {"open folder: copy onto a taken name", [](T& t) { writeFile(t.inBase("taken"), "mine"); },
+       [](T& t, FileIdentity& m) { return copyIntoOpen(t, "", u"taken", m); }, FsError::Exists,
+       [](T& t) { EXPECT_EQ(readFile(t.inBase("taken")), "mine"); }},
+      {"open folder: copy onto a link", [](T& t) { t.link(t.dir.native("outside/new"), "top"); },
+       [](T& t, FileIdentity& m) { return copyIntoOpen(t, "", u"top", m); }, FsError::Exists, noSetUp},
+      {"open folder: copy through a link on the way", [](T& t) { t.link(t.dir.native("outside"), "mid"); },
+       [](T& t, FileIdentity& m) { return copyIntoOpen(t, "mid", u"new", m); }, FsError::IsLink, noSetUp},
+      {"open folder: copy to a name leading elsewhere", [](T& t) { t.folder("a"); },
+       [](T& t, FileIdentity& m) { return copyIntoOpen(t, "", u"a/new", m); }, FsError::BadName,
+       [](T& t) { EXPECT_FALSE(entryExists(t.inBase("a/new"))); }},
+      {"open folder: move through a link on the way", [](T& t) { t.link(t.dir.native("outside"), "mid"); },
+       [](T& t, FileIdentity&) { return moveInOpen(t, "mid", u"kept", u"moved"); }, FsError::IsLink, noSetUp},
+      {"open folder: move onto a taken name",
+       [](T& t) {
+         writeFile(t.inBase("from"), "from");
+         writeFile(t.inBase("to"), "to");
+       },
+       [](T& t, FileIdentity&) { return moveInOpen(t, "", u"from", u"to"); }, FsError::Exists,
+       [](T& t) { EXPECT_EQ(readFile(t.inBase("to")), "to"); }},
+      {"open folder: move out by ..", [](T& t) { writeFile(t.inBase("from"), "from"); },
+       [](T& t, FileIdentity&) { return moveInOpen(t, "", u"from", u".."); }, FsError::BadName,
        [](T& t) { EXPECT_EQ(readFile(t.inBase("from")), "from"); }},
       {"move out by ..", [](T& t) { writeFile(t.inBase("from"), "from"); },
        [](T& t, FileIdentity&) { return t.fs.moveInFolder(t.base(), u"from", u"../from"); }, FsError::BadName,

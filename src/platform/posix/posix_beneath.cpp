@@ -26,7 +26,7 @@ FsError whyNotOpened(int folder, const std::string& name, int error) {
 
 }  // namespace
 
-std::optional<RelativePath> splitRelative(std::string_view relative) {
+std::optional<std::vector<std::string>> splitComponents(std::string_view relative) {
   std::vector<std::string> components;
   while (!relative.empty()) {
     const std::size_t slash = relative.find('/');
@@ -35,11 +35,16 @@ std::optional<RelativePath> splitRelative(std::string_view relative) {
     if (!part.empty()) components.emplace_back(part);
     relative.remove_prefix(slash == std::string_view::npos ? relative.size() : slash + 1);
   }
-  if (components.empty()) return std::nullopt;
+  return components;
+}
+
+std::optional<RelativePath> splitRelative(std::string_view relative) {
+  std::optional<std::vector<std::string>> components = splitComponents(relative);
+  if (!components || components->empty()) return std::nullopt;
   RelativePath path;
-  path.name = std::move(components.back());
-  components.pop_back();
-  path.folders = std::move(components);
+  path.name = std::move(components->back());
+  components->pop_back();
+  path.folders = std::move(*components);
   return path;
 }
 

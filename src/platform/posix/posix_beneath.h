@@ -25,8 +25,13 @@ struct RelativePath {
 };
 
 // The components of relative ("/" between them; empty ones, as in "a//b",
-// are dropped). Nothing when there is no component or one is "." or "..":
-// such a path could name the base itself or leave it.
+// are dropped), none for "" (the base itself); nothing when one is "." or
+// "..".
+std::optional<std::vector<std::string>> splitComponents(std::string_view relative);
+
+// The same, split into folders and the entry they lead to. Nothing when
+// there is no component or one is "." or "..": such a path could name the
+// base itself or leave it.
 std::optional<RelativePath> splitRelative(std::string_view relative);
 
 // Opens base, then each of folders below it without following links, and

@@ -15,8 +15,9 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;  // below malloc's mmap threshold
 
 // Opens a regular file for reading. O_NONBLOCK keeps a named pipe from
-// blocking the open; the pipe is refused right after, and the flag is taken
-// back for the file.
+// blocking the open; the pipe is refused right after. The flag stays: reads
+// of a regular file never wait for it, and taking it back would cost two
+// calls per file.
 // On failure errno says why (EISDIR or EINVAL for what is not a file).
 FileDescriptor openSource(const std::string& from, struct stat& st) {
   FileDescriptor in(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -25,8 +26,6 @@ FileDescriptor openSource(const std::string& from, struct stat& st) {
     errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return FileDescriptor();
   }
-  const int flags = ::fcntl(in.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return FileDescriptor();
   return in;
 }
 
@@ -53,10 +52,10 @@ bool readWriteToEnd(int in, int out) {
   }
 }
 
-// copy_file_range lets the kernel copy (or share extents) up to the size
-// fstat gave. Where it cannot (another file system, a file that reports
-// size 0 as /proc does) read and write take over from where it stopped, and
-// always run to the end in case the file grew.
+// copy_file_range lets the kernel copy (or share extents) the size fstat
+// gave: the copy is the file as it was when opened. Where it cannot, or
+// stops short (another file system, a file that reports size 0 as /proc
+// does), read and write take over from where it stopped, to the end.
 bool copyBytes(int in, int out, off_t size) {
   off_t done = 0;
   while (done < size) {
@@ -65,7 +64,7 @@ bool copyBytes(int in, int out, off_t size) {
     if (n <= 0) break;
     done += n;
   }
-  return readWriteToEnd(in, out);
+  return (size > 0 && done == size) || readWriteToEnd(in, out);
 }
 
 // Fills the open target and gives it the source's mode and modification

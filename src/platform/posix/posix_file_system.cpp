@@ -17,6 +17,7 @@
 #include "platform/posix/posix_listing.h"
 #include "platform/posix/posix_mounts.h"
 #include "platform/posix/posix_native.h"
+#include "platform/posix/posix_open_folder.h"
 #include "platform/posix/posix_rename.h"
 
 namespace kavrin {
@@ -181,6 +182,26 @@ FsError PosixFileSystem::syncVolume(TextView folder) {
   const FileDescriptor fd(::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) return fsErrorFromErrno(errno);
   return ::syncfs(fd.get()) == 0 ? FsError::None : fsErrorFromErrno(errno);
+}
+
+std::unique_ptr<OpenFolder> PosixFileSystem::openFolder(TextView path) {
+  if (const auto native = nativePath(path)) {
+    FileDescriptor folder(::open(native->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid()) return posix::openFolderAt(std::move(folder));
+  }
+  return FileSystem::openFolder(path);
+}
+
+std::unique_ptr<OpenFolder> PosixFileSystem::openFolderBelow(TextView base, TextView relative) {
+  const auto nativeBase = nativePath(base);
+  const auto nativeRelative = nativePath(relative);
+  if (nativeBase && nativeRelative) {
+    const std::optional<std::vector<std::string>> folders = posix::splitComponents(*nativeRelative);
+    FileDescriptor folder;
+    if (folders && posix::openFolderBeneath(*nativeBase, *folders, folder) == FsError::None)
+      return posix::openFolderAt(std::move(folder));
+  }
+  return FileSystem::openFolderBelow(base, relative);
 }
 
 std::vector<Text> PosixFileSystem::driveRoots() const {

@@ -50,6 +50,8 @@ class PosixFileSystem : public FileSystem {
   FsError moveInFolder(TextView base, TextView fromRelative, TextView toRelative) override;
   FsError removeIfSame(TextView base, TextView relative, const FileIdentity& expected) override;
   FsError syncVolume(TextView folder) override;
+  std::unique_ptr<OpenFolder> openFolder(TextView path) override;
+  std::unique_ptr<OpenFolder> openFolderBelow(TextView base, TextView relative) override;
 
   std::vector<Text> driveRoots() const override;
   bool driveExists(TextView root) const override;

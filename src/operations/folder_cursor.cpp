@@ -1,0 +1,39 @@
+#include "operations/folder_cursor.h"
+
+#include "platform/path.h"
+
+namespace kavrin {
+
+TextView FolderCursor::folderOf(TextView path) {
+  const std::size_t separator = lastSeparator(path);
+  return separator == TextView::npos ? TextView() : path.substr(0, separator + 1);
+}
+
+TextView FolderCursor::nameOf(TextView path) {
+  const std::size_t separator = lastSeparator(path);
+  return separator == TextView::npos ? path : path.substr(separator + 1);
+}
+
+OpenFolder& FolderCursor::at(TextView folder) {
+  if (!open_ || isBelow_ || folder != folder_) {
+    folder_ = Text(folder);
+    isBelow_ = false;
+    open_.reset();  // one folder held at a time
+    open_ = fs_.openFolder(folder_);
+  }
+  return *open_;
+}
+
+OpenFolder& FolderCursor::below(TextView base, TextView relative) {
+  const TextView folder = folderOf(relative);
+  if (!open_ || !isBelow_ || folder != folder_ || base != base_) {
+    folder_ = Text(folder);
+    base_ = Text(base);
+    isBelow_ = true;
+    open_.reset();
+    open_ = fs_.openFolderBelow(base_, folder_);
+  }
+  return *open_;
+}
+
+}  // namespace kavrin
