@@ -101,8 +101,12 @@ TEST(ProbeRecord, PendingMoveIsTakenFromWhereTheEntryStands) {
     PosixFileSystem fs;
     OperationRecord plan = planRename(fs, {{folder.path("old.jpg"), u"new.jpg"}}, false);
     ASSERT_EQ(plan.steps.front().state, StepState::Pending);
-    if (c.renamed) ASSERT_EQ(::rename(folder.native("old.jpg").c_str(), folder.native("new.jpg").c_str()), 0);
-    if (c.linkedUnderNewName) ASSERT_EQ(::link(folder.native("old.jpg").c_str(), folder.native("new.jpg").c_str()), 0);
+    if (c.renamed) {
+      ASSERT_EQ(::rename(folder.native("old.jpg").c_str(), folder.native("new.jpg").c_str()), 0);
+    }
+    if (c.linkedUnderNewName) {
+      ASSERT_EQ(::link(folder.native("old.jpg").c_str(), folder.native("new.jpg").c_str()), 0);
+    }
     EXPECT_EQ(probeRecord(fs, plan), 0u);
     EXPECT_EQ(plan.steps.front().state, c.expected);
   }
