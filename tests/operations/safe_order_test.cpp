@@ -20,6 +20,7 @@
 #include "operations/step_runner.h"
 #include "operations/target_classifier.h"
 #include "platform/path.h"
+#include "platform/path_steps_file_system.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_record_store.h"
 #include "platform/posix_temp_folder.h"
@@ -179,7 +180,7 @@ TEST(TargetClassifier, SecondLinkToARowsFileIsHeldFromOutside) {
 
 // The real file system, with the user's cancel pressed right after the
 // first rename it does.
-class CancelAfterFirstMove : public PosixFileSystem {
+class CancelAfterFirstMove : public PathStepsFileSystem {
  public:
   explicit CancelAfterFirstMove(std::atomic<bool>& cancel) : cancel_(cancel) {}
   FsError moveNoReplace(TextView from, TextView to) override {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fakes/scripted_window_kit.h"
+#include "platform/path_steps_file_system.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_record_store.h"
 #include "platform/posix_temp_folder.h"
@@ -21,7 +22,7 @@ namespace kavrin::testing {
 // The real file services, with hooks the worker thread runs before each
 // rename and each copy: a test can take a name or request a cancel at an
 // exact row.
-class HookedFileSystem : public PosixFileSystem {
+class HookedFileSystem : public PathStepsFileSystem {
  public:
   FsError moveNoReplace(TextView from, TextView to) override {
     if (beforeRename) beforeRename(from, to);

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "browse/scoped_variable.h"
+#include "platform/path_steps_file_system.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix_temp_folder.h"
 #include "ui/control_numbers.h"
@@ -57,7 +58,7 @@ using testing::TempFolder;
 using testing::writeFile;
 
 // The real file system, whose renames wait while the gate is shut.
-class GatedFileSystem : public PosixFileSystem {
+class GatedFileSystem : public testing::PathStepsFileSystem {
  public:
   FsError moveNoReplace(TextView from, TextView to) override {
     {
