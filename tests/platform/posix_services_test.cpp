@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_mounts.h"
+#include "platform/posix_temp_folder.h"
 
 namespace kavrin {
 namespace {
@@ -61,6 +63,33 @@ TEST(PosixProgramFile, NamesThisTestProgram) {
   const Text path = fs.programFile();
   EXPECT_TRUE(path.starts_with(u"/")) << toUtf8(path);
   EXPECT_TRUE(path.ends_with(u"/kavrin_core_tests")) << toUtf8(path);
+}
+
+}  // namespace
+}  // namespace kavrin
+
+namespace kavrin {
+namespace {
+
+// A listing is whole only when the folder was read to its end: a folder
+// that is not there, or is not a folder, is never taken as an empty one.
+TEST(PosixListing, ReadWholeFolderTellsAFullListingFromNone) {
+  const testing::TempFolder dir;
+  ::mkdir(dir.native("photos").c_str(), 0755);
+  testing::writeFile(dir.native("photos/a.jpg"), "a");
+  testing::writeFile(dir.native("file"), "f");
+  const PosixFileSystem fs;
+  struct Case {
+    const char* path;
+    bool whole;
+    std::size_t entries;  // ".", ".." and the files
+  };
+  for (const Case& c : {Case{"photos", true, 3}, Case{"missing", false, 0}, Case{"file", false, 0}}) {
+    SCOPED_TRACE(c.path);
+    std::size_t entries = 0;
+    EXPECT_EQ(fs.readWholeFolder(dir.path(c.path), [&](const DirEntry&) { ++entries; }), c.whole);
+    EXPECT_EQ(entries, c.entries);
+  }
 }
 
 }  // namespace

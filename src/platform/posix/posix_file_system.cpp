@@ -85,6 +85,14 @@ void PosixFileSystem::forEachEntryUntil(TextView folder, const std::function<boo
   if (const auto native = nativePath(folder)) posix::forEachFolderEntryUntil(*native, visit);
 }
 
+bool PosixFileSystem::readWholeFolder(TextView folder, const std::function<void(const DirEntry&)>& visit) const {
+  const auto native = nativePath(folder);
+  return native && posix::forEachFolderEntryUntil(*native, [&](const DirEntry& entry) {
+           visit(entry);
+           return true;
+         });
+}
+
 bool PosixFileSystem::rename(TextView from, TextView to) {
   const auto nativeFrom = nativePath(from);
   const auto nativeTo = nativePath(to);

@@ -36,6 +36,7 @@ class PosixFileSystem : public FileSystem {
   std::vector<DirEntry> list(TextView folder) const override;
   void forEachEntry(TextView folder, const std::function<void(const DirEntry&)>& visit) const override;
   void forEachEntryUntil(TextView folder, const std::function<bool(const DirEntry&)>& visit) const override;
+  bool readWholeFolder(TextView folder, const std::function<void(const DirEntry&)>& visit) const override;
 
   bool rename(TextView from, TextView to) override;
   bool copyFile(TextView from, TextView to, bool failIfExists) override;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <memory>
 
 #include "platform/posix/posix_attributes.h"
@@ -52,15 +53,18 @@ void forEachFolderEntry(const std::string& folder, const std::function<void(cons
   });
 }
 
-void forEachFolderEntryUntil(const std::string& folder, const std::function<bool(const DirEntry&)>& visit) {
+bool forEachFolderEntryUntil(const std::string& folder, const std::function<bool(const DirEntry&)>& visit) {
   std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
-  if (!dir) return;
+  if (!dir) return false;
   const int dirFd = ::dirfd(dir.get());
   DirEntry out;
-  while (const dirent* entry = ::readdir(dir.get())) {
+  for (;;) {
+    errno = 0;  // readdir ends and fails alike with nullptr; errno tells them apart
+    const dirent* entry = ::readdir(dir.get());
+    if (!entry) return errno == 0;
     assignNative(out.name, entry->d_name);
     describeEntry(dirFd, *entry, out);
-    if (!visit(out)) return;
+    if (!visit(out)) return false;
   }
 }
 

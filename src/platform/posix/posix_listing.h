@@ -15,7 +15,10 @@ namespace kavrin::posix {
 // visitor is reused for the next one.
 void forEachFolderEntry(const std::string& folder, const std::function<void(const DirEntry&)>& visit);
 
-// The same pass, closed as soon as visit answers false.
-void forEachFolderEntryUntil(const std::string& folder, const std::function<bool(const DirEntry&)>& visit);
+// The same pass, closed as soon as visit answers false. True only when
+// readdir reached the folder's end without an error: a folder that would not
+// open, a read that failed part-way and a visitor that stopped all answer
+// false.
+bool forEachFolderEntryUntil(const std::string& folder, const std::function<bool(const DirEntry&)>& visit);
 
 }  // namespace kavrin::posix
