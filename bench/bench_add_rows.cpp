@@ -12,15 +12,15 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <time.h>
 
-#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench_kit.h"
 #include "bench_ratio.h"
+#include "bench_tools.h"
 #include "platform/posix/posix_file_system.h"
 #include "ui/control_numbers.h"
 #include "ui/main_dlg.h"
@@ -31,11 +31,9 @@ namespace {
 constexpr std::int64_t kRows = 100'000;
 constexpr int kTrials = 21;  // runs take milliseconds: many, so that the least is the quiet one
 
-double processSeconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using bench::leastOf;
+using bench::Stopwatch;
+using bench::Trial;
 
 // A folder of camera pictures as the source list shows it.
 std::vector<SourceEntry> listedEntries(std::int64_t count) {
@@ -51,44 +49,28 @@ std::vector<SourceEntry> listedEntries(std::int64_t count) {
   return entries;
 }
 
-template <class Run>
-void leastOf(benchmark::State& state, Run run) {
-  for (auto _ : state) {
-    double least = std::numeric_limits<double>::infinity();
-    for (int trial = 0; trial < kTrials; ++trial) {
-      const double seconds = run();
-      if (seconds < 0) {
-        state.SkipWithError("the rows were not all added");
-        return;
-      }
-      least = std::min(least, seconds);
-    }
-    state.SetIterationTime(least);
-  }
-}
-
 void BM_AddKavrin(benchmark::State& state) {
   const std::vector<SourceEntry> entries = listedEntries(state.range(0));
-  leastOf(state, [&] {
+  leastOf(state, kTrials, "the rows were not all added", [&]() -> std::optional<Trial> {
     bench::HeadlessWindowKit kit;
     PosixFileSystem fs;
     auto dlg = std::make_unique<CMainDlg>(kit, fs);
     dlg->sourceList.setEntries(entries);
-    const double start = processSeconds();
+    const Stopwatch watch;
     dlg->onCommand(kAddAllButton);
     kit.serveUntil([&] { return !dlg->operationRunning(); });
-    const double seconds = processSeconds() - start;
+    const Trial trial = watch.stop();
     const bool whole = dlg->indexList.size() == entries.size() &&
                        dlg->indexList.row(entries.size() - 1).SourcePath == entries.back().Path;
-    return whole ? seconds : -1.0;
+    return whole ? std::optional(trial) : std::nullopt;
   });
 }
 
 void BM_AddBaseline(benchmark::State& state) {
   const std::vector<SourceEntry> entries = listedEntries(state.range(0));
-  leastOf(state, [&] {
+  leastOf(state, kTrials, "the rows were not all built", [&]() -> std::optional<Trial> {
     std::vector<IndexItem> rows;
-    const double start = processSeconds();
+    const Stopwatch watch;
     rows.reserve(entries.size());
     for (const SourceEntry& e : entries) {
       IndexItem& row = rows.emplace_back();
@@ -98,8 +80,8 @@ void BM_AddBaseline(benchmark::State& state) {
       row.SourcePath = e.Path;
     }
     benchmark::DoNotOptimize(rows.data());
-    const double seconds = processSeconds() - start;
-    return rows.size() == entries.size() ? seconds : -1.0;
+    const Trial trial = watch.stop();
+    return rows.size() == entries.size() ? std::optional(trial) : std::nullopt;
   });
 }
 

@@ -15,22 +15,20 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench_ratio.h"
+#include "bench_tools.h"
 
 namespace kavrin {
 namespace {
@@ -40,57 +38,17 @@ constexpr int kTrials = 5;
 
 std::string scratchRoot;
 
-struct Trial {
-  double seconds = std::numeric_limits<double>::infinity();  // the child's processor time
-  double realMs = 0;
-  double userMs = 0;
-  double kernelMs = 0;
-};
+using bench::exists;
+using bench::Folder;
+using bench::Trial;
 
-double milliseconds(const timeval& t) {
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3;
-}
-
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
-
-class Folder {
- public:
-  Folder() {
-    std::string pattern = scratchRoot + "/f-XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed in " + scratchRoot);
-    path_ = pattern;
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  ~Folder() { ::nftw(path_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-void settle(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::syncfs(fd);
-  ::close(fd);
-}
-
-std::string numbered(const char* prefix, long value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%s%06ld.jpg", prefix, value);
-  return buffer;
-}
+std::string numbered(const char* prefix, long value) { return bench::numbered(prefix, value, 6); }
 
 // The files, and their paths NUL-separated in a file for standard input.
 std::string makeFiles(const std::string& folder) {
   std::string input;
-  for (long i = 1; i <= kRows; ++i) {
-    const std::string path = folder + "/" + numbered("DSC", i);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) throw std::runtime_error("cannot create the files in " + folder);
-    ::close(fd);
-    input += path;
+  for (const std::string& name : bench::makeFiles(folder, kRows, 0)) {
+    input += folder + "/" + name;
     input += '\0';
   }
   const std::string inputPath = folder + ".paths";
@@ -98,7 +56,7 @@ std::string makeFiles(const std::string& folder) {
   if (file == nullptr || std::fwrite(input.data(), 1, input.size(), file) != input.size())
     throw std::runtime_error("cannot write " + inputPath);
   std::fclose(file);
-  settle(folder);
+  bench::settle(folder);
   return inputPath;
 }
 
@@ -129,42 +87,18 @@ std::optional<Trial> runChild(const std::vector<std::string>& args, const std::s
   if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   Trial trial;
   trial.realMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  trial.userMs = milliseconds(usage.ru_utime);
-  trial.kernelMs = milliseconds(usage.ru_stime);
+  trial.userMs = bench::milliseconds(usage.ru_utime);
+  trial.kernelMs = bench::milliseconds(usage.ru_stime);
   trial.seconds = (trial.userMs + trial.kernelMs) / 1e3;
   return trial;
-}
-
-bool exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-template <class Run>
-void leastOf(benchmark::State& state, const char* wrongOutcome, Run run) {
-  for (auto _ : state) {
-    Trial best;
-    for (int i = 0; i < kTrials; ++i) {
-      const std::optional<Trial> trial = run();
-      if (!trial) {
-        state.SkipWithError(wrongOutcome);
-        return;
-      }
-      if (trial->seconds < best.seconds) best = *trial;
-    }
-    state.SetIterationTime(best.seconds);
-    state.counters["real_ms"] = best.realMs;
-    state.counters["user_ms"] = best.userMs;
-    state.counters["kernel_ms"] = best.kernelMs;
-  }
 }
 
 // One side: fresh files and a fresh state folder, the program run on them,
 // every file at its new name afterwards.
 void BM_Side(benchmark::State& state, bool cli) {
-  leastOf(state, "the program did not rename every file", [&]() -> std::optional<Trial> {
-    const Folder folder;
-    const Folder records;
+  bench::leastOf(state, kTrials, "the program did not rename every file", [&]() -> std::optional<Trial> {
+    const Folder folder(scratchRoot);
+    const Folder records(scratchRoot);
     const std::string input = makeFiles(folder.path());
     const std::vector<std::string> args =
         cli ? std::vector<std::string>{KAVRIN_CLI, "rename", "-0", "--format", "IMAGE/i"}
@@ -185,13 +119,9 @@ void BM_CliFloor(benchmark::State& state) { BM_Side(state, false); }
 
 int main(int argc, char** argv) {
   using namespace kavrin;
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/kavrin-clibench-XXXXXX";
-  if (!::mkdtemp(pattern.data())) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  scratchRoot = pattern;
+  const std::optional<std::string> root = bench::makeScratchRoot("clibench");
+  if (!root) return 1;
+  scratchRoot = *root;
   benchmark::RegisterBenchmark("BM_CliRename", BM_CliRename)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_CliFloor", BM_CliFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
   const std::vector<bench::Ratio> ratios = {
@@ -203,6 +133,6 @@ int main(int argc, char** argv) {
       "goal: cli_rename_100k at most 1.3",
   };
   const int status = bench::runAndPrintRatios(argc, argv, ratios, details);
-  ::nftw(scratchRoot.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+  bench::removeTree(scratchRoot);
   return status;
 }

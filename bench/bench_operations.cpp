@@ -37,16 +37,10 @@
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -54,6 +48,7 @@
 
 #include "bench_kit.h"
 #include "bench_ratio.h"
+#include "bench_tools.h"
 #include "operations/operation_plans.h"
 #include "operations/record_codec.h"
 #include "operations/record_writer.h"
@@ -75,134 +70,17 @@ constexpr int kRecoverTrials = 7;
 
 std::string scratchRoot;  // every folder below is made in here
 
-using Clock = std::chrono::steady_clock;
-
-// One timed run. The machines that run this are shared, and a neighbour's
-// work stretches the real time of a run at random, by half and more. So the
-// figure is the processor time the process spent in the run (the worker and
-// the window thread, in user space and in the kernel), which is where our
-// bookkeeping shows; the real time and the split go into the table beside it.
-struct Trial {
-  double seconds = std::numeric_limits<double>::infinity();
-  double realMs = 0;
-  double userMs = 0;
-  double kernelMs = 0;
-};
-
-double milliseconds(const timeval& t) {
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3;
-}
-
-double processSeconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-class Stopwatch {
- public:
-  Stopwatch() {
-    ::getrusage(RUSAGE_SELF, &split_);
-    realStart_ = Clock::now();
-    start_ = processSeconds();
-  }
-  Trial stop() const {
-    const double seconds = processSeconds() - start_;
-    const double real = std::chrono::duration<double, std::milli>(Clock::now() - realStart_).count();
-    struct rusage now {};
-    ::getrusage(RUSAGE_SELF, &now);
-    return {seconds, real, milliseconds(now.ru_utime) - milliseconds(split_.ru_utime),
-            milliseconds(now.ru_stime) - milliseconds(split_.ru_stime)};
-  }
-
- private:
-  struct rusage split_ {};
-  Clock::time_point realStart_;
-  double start_ = 0;
-};
-
-// Each side reports the least of several runs, each on its own fresh files.
-// run() answers its trial, or nothing when the outcome was wrong (which fails
-// the case: a figure of work not done means nothing).
-template <class Run>
-void leastOf(benchmark::State& state, int trials, const char* wrongOutcome, Run run) {
-  for (auto _ : state) {
-    Trial best;
-    for (int i = 0; i < trials; ++i) {
-      const std::optional<Trial> trial = run();
-      if (!trial) {
-        state.SkipWithError(wrongOutcome);
-        return;
-      }
-      if (trial->seconds < best.seconds) best = *trial;
-    }
-    state.SetIterationTime(best.seconds);
-    state.counters["real_ms"] = best.realMs;
-    state.counters["user_ms"] = best.userMs;
-    state.counters["kernel_ms"] = best.kernelMs;
-  }
-}
-
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
-
-void removeTree(const std::string& path) { ::nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
-
-class Folder {
- public:
-  explicit Folder(const std::string& parent) {
-    std::string pattern = parent + "/f-XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed in " + parent);
-    path_ = pattern;
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  ~Folder() { removeTree(path_); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-// Writes what the setup left in the page cache back to the disk.
-void settle(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::syncfs(fd);
-  ::close(fd);
-}
-
-bool exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::size_t fileSize(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
-}
-
-std::string numbered(const char* prefix, std::int64_t value, int width) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%s%0*lld.jpg", prefix, width, static_cast<long long>(value));
-  return buffer;
-}
-
-int decimalWidth(std::int64_t n) { return static_cast<int>(std::to_string(n).size()); }
-
-// "DSC000001.jpg"... as a camera names them.
-std::vector<std::string> makeFiles(const std::string& folder, std::int64_t count, std::size_t bytes) {
-  const std::string content(bytes, 'k');
-  std::vector<std::string> names;
-  for (std::int64_t i = 1; i <= count; ++i) {
-    names.push_back(numbered("DSC", i, 6));
-    const int fd = ::open((folder + "/" + names.back()).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 || ::write(fd, content.data(), bytes) != static_cast<ssize_t>(bytes))
-      throw std::runtime_error("cannot create the files in " + folder);
-    ::close(fd);
-  }
-  settle(folder);
-  return names;
-}
+using bench::decimalWidth;
+using bench::exists;
+using bench::fileSize;
+using bench::Folder;
+using bench::leastOf;
+using bench::makeFiles;
+using bench::numbered;
+using bench::removeTree;
+using bench::settle;
+using bench::Stopwatch;
+using bench::Trial;
 
 // The names the format below gives: "IMAGE" and the index, padded to the
 // pass's width, with each file's own extension.
@@ -600,13 +478,9 @@ std::string caseName(const char* function, std::int64_t rows) {
 
 int main(int argc, char** argv) {
   using namespace kavrin;
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/kavrin-opbench-XXXXXX";
-  if (!::mkdtemp(pattern.data())) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  scratchRoot = pattern;
+  const std::optional<std::string> root = bench::makeScratchRoot("opbench");
+  if (!root) return 1;
+  scratchRoot = *root;
   registerCases();
   const std::vector<bench::Ratio> ratios = {
       {"rename_100k", caseName("BM_RenameKavrin", kRenameRows), caseName("BM_RenameBaseline", kRenameRows)},

@@ -17,22 +17,17 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <limits>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench_ratio.h"
+#include "bench_tools.h"
 #include "operations/recorded_operation.h"
 #include "operations/safe_order.h"
 #include "platform/posix/posix_file_system.h"
@@ -46,85 +41,17 @@ constexpr int kTrials = 5;
 
 std::string scratchRoot;
 
-struct Trial {
-  double seconds = std::numeric_limits<double>::infinity();
-  double realMs = 0;
-};
+using bench::Folder;
+using bench::leastOf;
+using bench::Stopwatch;
+using bench::Trial;
 
-double processSeconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-class Stopwatch {
- public:
-  Trial stop() const {
-    return {processSeconds() - start_,
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - real_).count()};
-  }
-
- private:
-  double start_ = processSeconds();
-  std::chrono::steady_clock::time_point real_ = std::chrono::steady_clock::now();
-};
-
-template <class Run>
-void leastOf(benchmark::State& state, const char* wrongOutcome, Run run) {
-  for (auto _ : state) {
-    Trial best;
-    for (int i = 0; i < kTrials; ++i) {
-      const std::optional<Trial> trial = run();
-      if (!trial) {
-        state.SkipWithError(wrongOutcome);
-        return;
-      }
-      if (trial->seconds < best.seconds) best = *trial;
-    }
-    state.SetIterationTime(best.seconds);
-    state.counters["real_ms"] = best.realMs;
-  }
-}
-
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
-
-class Folder {
- public:
-  explicit Folder(const std::string& parent) {
-    std::string pattern = parent + "/r-XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed in " + parent);
-    path_ = pattern;
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  ~Folder() { ::nftw(path_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-std::string numbered(std::int64_t i) {
-  char name[32];
-  std::snprintf(name, sizeof name, "IMG%06lld.jpg", static_cast<long long>(i));
-  return name;
-}
+std::string numbered(std::int64_t i) { return bench::numbered("IMG", i, 6); }
 
 // IMG000001.jpg... each holding its own number, written back to the disk.
 void makeFiles(const std::string& folder, std::int64_t count) {
-  for (std::int64_t i = 1; i <= count; ++i) {
-    const std::string path = folder + "/" + numbered(i);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    const std::string bytes = std::to_string(i);
-    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-      throw std::runtime_error("cannot create the files in " + folder);
-    ::close(fd);
-  }
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::syncfs(fd);
-    ::close(fd);
-  }
+  for (std::int64_t i = 1; i <= count; ++i) bench::writeNewFile(folder + "/" + numbered(i), std::to_string(i));
+  bench::settle(folder);
 }
 
 // Row k holds file n-k and is named k: the list reversed.
@@ -153,7 +80,7 @@ bool reversed(const std::string& folder, std::int64_t n) {
 
 void BM_RenumberKavrin(benchmark::State& state) {
   const std::int64_t n = state.range(0);
-  leastOf(state, "the rename in a safe order left rows undone", [&]() -> std::optional<Trial> {
+  leastOf(state, kTrials, "the rename in a safe order left rows undone", [&]() -> std::optional<Trial> {
     const Folder folder(scratchRoot);
     const Folder records(scratchRoot);
     makeFiles(folder.path(), n);
@@ -176,7 +103,7 @@ void BM_RenumberKavrin(benchmark::State& state) {
 
 void BM_RenumberBaseline(benchmark::State& state) {
   const std::int64_t n = state.range(0);
-  leastOf(state, "the plain renames failed", [&]() -> std::optional<Trial> {
+  leastOf(state, kTrials, "the plain renames failed", [&]() -> std::optional<Trial> {
     const Folder folder(scratchRoot);
     makeFiles(folder.path(), n);
     std::vector<std::string> sources, temporaries, targets;
@@ -209,13 +136,9 @@ std::string caseName(const char* function) {
 
 int main(int argc, char** argv) {
   using namespace kavrin;
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/kavrin-renumber-XXXXXX";
-  if (!::mkdtemp(pattern.data())) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  scratchRoot = pattern;
+  const std::optional<std::string> root = bench::makeScratchRoot("renumber");
+  if (!root) return 1;
+  scratchRoot = *root;
   struct Case {
     const char* name;
     void (*function)(benchmark::State&);
