@@ -42,6 +42,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <unordered_set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -313,6 +314,28 @@ std::int64_t existenceChecks(const PlainPaths& paths) {
   return errors;
 }
 
+// The same test as Kavrin's test pass makes it before a rename or a copy: each
+// folder read once, the names looked up in what was read. It must not ask
+// the file system about each name, as existenceChecks does: that leaves each
+// name in the kernel's name cache, and the timed loop after it would then
+// find every name faster than Kavrin's own steps can, which were not
+// preceded by such look-ups.
+std::int64_t listingChecks(const PlainPaths& paths) {
+  std::unordered_set<std::string> listed;
+  std::unordered_set<std::string> folders;
+  for (const std::vector<std::string>* side : {&paths.sources, &paths.targets})
+    if (!side->empty()) folders.insert(side->front().substr(0, side->front().rfind('/')));
+  for (const std::string& folder : folders)
+    if (DIR* dir = ::opendir(folder.c_str())) {
+      while (const dirent* entry = ::readdir(dir)) listed.insert(folder + "/" + entry->d_name);
+      ::closedir(dir);
+    }
+  std::int64_t errors = 0;
+  for (std::size_t i = 0; i < paths.sources.size(); ++i)
+    if (listed.count(paths.targets[i]) != 0 || listed.count(paths.sources[i]) == 0) ++errors;
+  return errors;
+}
+
 bool plainCopy(const char* from, const char* to) {
   const int in = ::open(from, O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
@@ -344,7 +367,7 @@ void BM_RenameBaseline(benchmark::State& state) {
   leastOf(state, kRenameTrials, "the plain renames failed", [&]() -> std::optional<Trial> {
     const Folder folder(scratchRoot);
     const PlainPaths paths = plainPaths(folder.path(), makeFiles(folder.path(), n, 0), folder.path());
-    std::int64_t failures = existenceChecks(paths);
+    std::int64_t failures = listingChecks(paths);
     const Stopwatch watch;
     for (std::size_t i = 0; i < paths.sources.size(); ++i)
       if (::renameat2(AT_FDCWD, paths.sources[i].c_str(), AT_FDCWD, paths.targets[i].c_str(), RENAME_NOREPLACE) != 0)
@@ -407,7 +430,7 @@ void BM_CopyBaseline(benchmark::State& state) {
     const Folder destination(scratchRoot);
     settle(destination.path());
     const PlainPaths paths = plainPaths(sources.path(), names, destination.path());
-    std::int64_t failures = existenceChecks(paths);
+    std::int64_t failures = listingChecks(paths);
     const Stopwatch watch;
     for (std::size_t i = 0; i < paths.sources.size(); ++i)
       if (!plainCopy(paths.sources[i].c_str(), paths.targets[i].c_str())) ++failures;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "naming/name_questions.h"
 #include "operations/folder_cursor.h"
 #include "operations/step_runner.h"
 #include "operations/record_writer.h"
@@ -27,7 +28,11 @@ Step failedStep(StepKind kind, std::uint32_t row, Text from, Text to, FsError er
 class CopyPlanner {
  public:
   CopyPlanner(FileSystem& fs, OperationRecord& record, const std::atomic<bool>& cancel)
-      : fs_(fs), record_(record), cancel_(cancel), targets_(fs) {}
+      : fs_(fs), record_(record), cancel_(cancel), targets_(fs), destination_(fs, DiskReads::Cheapest) {}
+
+  // Announces how many rows will be planned, so that the destination is
+  // listed once when that costs less than a look-up per row.
+  void expect(std::size_t rows) { destination_.expect(destination_.folder(record_.base), rows); }
 
   // False when cancelled.
   bool row(std::uint32_t r, const RowPaths& paths, bool folders) {
@@ -47,9 +52,16 @@ class CopyPlanner {
  private:
   void add(Step step) { record_.steps.push_back(std::move(step)); }
 
-  // What stands at base/relative now.
+  // What stands at base/relative now. A row's own target, straight in the
+  // destination, is looked for in the destination's listing first: mostly
+  // nothing stands there, and what does is then asked about by name. What
+  // appears after the listing makes the copy's no-replace step fail, so
+  // nothing is replaced either way.
   FileIdentity there(TextView relative) {
     FileIdentity id;
+    if (isSingleComponent(relative) &&
+        destination_.ask(destination_.folder(record_.base), relative, Question::Exists) == Presence::Absent)
+      return id;
     targets_.below(record_.base, relative).identity(FolderCursor::nameOf(relative), id);
     return id;
   }
@@ -119,6 +131,7 @@ class CopyPlanner {
   OperationRecord& record_;
   const std::atomic<bool>& cancel_;
   FolderCursor targets_;
+  NameQuestions destination_;
 };
 
 Step reverseOf(const Step& done) {
@@ -361,6 +374,7 @@ std::optional<OperationRecord> planCopy(FileSystem& fs, const std::vector<RowPat
   record.rows = static_cast<std::uint32_t>(rows.size());
   record.id = newRecordId();
   CopyPlanner planner(fs, record, cancel);
+  planner.expect(rows.size());
   for (std::uint32_t r = 0; r < rows.size(); ++r)
     if (!planner.row(r, rows[r], folders)) return std::nullopt;
   return record;

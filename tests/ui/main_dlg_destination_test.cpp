@@ -50,6 +50,27 @@ TEST_F(DestinationMode, AnExistingCopyIsNeverOverwritten) {
   EXPECT_EQ(dlg.indexList.testErrorCount(), 1);
 }
 
+// With many rows the destination is read once as a listing: what stands at a
+// row's name there still fails that row, each with its own reason.
+TEST_F(DestinationMode, ManyRowsFindEveryTakenNameInTheDestination) {
+  std::vector<std::string> names;
+  for (char c = 'a'; c <= 'l'; ++c) names.push_back(std::string(1, c) + ".txt");
+  addFiles(names);
+  writeFile(folder.native("dest/3.txt"), "precious");
+  ::mkdir(folder.native("dest/7.txt").c_str(), 0755);
+  ::mkdir(folder.native("outside").c_str(), 0755);
+  ASSERT_EQ(::symlink(folder.native("outside").c_str(), folder.native("dest/9.txt").c_str()), 0);
+  kit.answerNext(MessageAnswer::Yes);  // the test found errors: go on
+  commandAndFinish(kRenameButton);
+  std::vector<std::string> expected(names.size(), "OK");
+  expected[2] = expected[6] = "Error: Not copied: the name is taken";
+  expected[8] = "Error: Not copied: a symbolic link stands at the name";
+  EXPECT_EQ(results(), expected);
+  EXPECT_EQ(readFile(folder.native("dest/3.txt")), "precious");
+  EXPECT_EQ(readFile(folder.native("dest/12.txt")), "l.txt");
+  EXPECT_FALSE(has("outside/9.txt"));
+}
+
 TEST_F(DestinationMode, FolderTreesAreCopiedWholeAndUndoDeletesThem) {
   dlg.settings.Type = 0;
   for (const char* path : {"trip", "trip/day1", "trip/.thumbs"}) ::mkdir(folder.native(path).c_str(), 0755);
