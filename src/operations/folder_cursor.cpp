@@ -4,16 +4,6 @@
 
 namespace kavrin {
 
-TextView FolderCursor::folderOf(TextView path) {
-  const std::size_t separator = lastSeparator(path);
-  return separator == TextView::npos ? TextView() : path.substr(0, separator + 1);
-}
-
-TextView FolderCursor::nameOf(TextView path) {
-  const std::size_t separator = lastSeparator(path);
-  return separator == TextView::npos ? path : path.substr(separator + 1);
-}
-
 OpenFolder& FolderCursor::at(TextView folder) {
   if (!open_ || isBelow_ || folder != folder_) {
     folder_ = Text(folder);
@@ -25,7 +15,7 @@ OpenFolder& FolderCursor::at(TextView folder) {
 }
 
 OpenFolder& FolderCursor::below(TextView base, TextView relative) {
-  const TextView folder = folderOf(relative);
+  const TextView folder = folderView(relative);
   if (!open_ || !isBelow_ || folder != folder_ || base != base_) {
     folder_ = Text(folder);
     base_ = Text(base);

@@ -8,6 +8,7 @@
 
 #include "platform/file_system.h"
 #include "platform/open_folder.h"
+#include "platform/path.h"
 #include "platform/text.h"
 
 namespace kavrin {
@@ -17,17 +18,12 @@ class FolderCursor {
   explicit FolderCursor(FileSystem& fs) : fs_(fs) {}
 
   // The folder holding the entry at path (an absolute path).
-  OpenFolder& holding(TextView path) { return at(folderOf(path)); }
-  // The folder itself, by its path as folderOf gives it.
+  OpenFolder& holding(TextView path) { return at(folderView(path)); }
+  // The folder itself, by its path as folderView gives it.
   OpenFolder& at(TextView folder);
   // The folder holding base/relative, reached below base without following
   // a link (FileSystem::openFolderBelow).
   OpenFolder& below(TextView base, TextView relative);
-
-  // The last component of a path: the name the open folder is asked about.
-  static TextView nameOf(TextView path);
-  // The folder part of a path, separator included ("" when none).
-  static TextView folderOf(TextView path);
 
  private:
   FileSystem& fs_;

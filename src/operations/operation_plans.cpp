@@ -62,7 +62,7 @@ class CopyPlanner {
     if (isSingleComponent(relative) &&
         destination_.ask(destination_.folder(record_.base), relative, Question::Exists) == Presence::Absent)
       return id;
-    targets_.below(record_.base, relative).identity(FolderCursor::nameOf(relative), id);
+    targets_.below(record_.base, relative).identity(nameView(relative), id);
     return id;
   }
 
@@ -174,7 +174,7 @@ void resolve(Step& step, StepState state, FsError error = FsError::None) {
 
 FileIdentity identityIn(OpenFolder& folder, TextView path) {
   FileIdentity id;
-  folder.identity(FolderCursor::nameOf(path), id);
+  folder.identity(nameView(path), id);
   return id;
 }
 
@@ -187,7 +187,7 @@ bool probeStep(FileSystem& fs, FolderCursor& folders, const OperationRecord& rec
     case StepKind::Move: {
       OpenFolder& folder = folders.holding(step.from);
       if (sameEntry(identityIn(folder, step.from), step.expected)) return true;
-      const bool oneFolder = FolderCursor::folderOf(step.from) == FolderCursor::folderOf(step.to);
+      const bool oneFolder = folderView(step.from) == folderView(step.to);
       if (sameEntry(oneFolder ? identityIn(folder, step.to) : identityOf(fs, step.to), step.expected))
         return resolve(step, StepState::Done), true;
       return resolve(step, StepState::Failed, FsError::Changed), false;
@@ -317,11 +317,11 @@ bool stepIsSound(const OperationRecord& record, const Step& step) {
   if (step.state == StepState::Failed || step.state == StepState::Skipped) return true;
   switch (step.kind) {
     case StepKind::Move:
-      return isAbsolute(step.from) && isAbsolute(step.to) && folderPrefix(step.from) == folderPrefix(step.to) &&
-             isSingleComponent(fileName(step.from)) && isSingleComponent(fileName(step.to));
+      return isAbsolute(step.from) && isAbsolute(step.to) && folderView(step.from) == folderView(step.to) &&
+             isSingleComponent(nameView(step.from)) && isSingleComponent(nameView(step.to));
     case StepKind::CopyFile:
       return isAbsolute(step.from) && hasNoDotComponents(step.to) && isTemporaryName(step.temporary) &&
-             hasNoDotComponents(step.temporary) && folderPrefix(step.temporary) == folderPrefix(step.to) &&
+             hasNoDotComponents(step.temporary) && folderView(step.temporary) == folderView(step.to) &&
              isAbsolute(record.base);
     case StepKind::MakeFolder:
     case StepKind::RemoveFile:
@@ -352,7 +352,7 @@ OperationRecord planRename(FileSystem& fs, const std::vector<RowPaths>& rows, bo
       step.to = row.Preview;
       resolve(step, StepState::Failed, FsError::BadName);
     } else {
-      const TextView folder = FolderCursor::folderOf(row.SourcePath);
+      const TextView folder = folderView(row.SourcePath);
       step.to.reserve(folder.size() + row.Preview.size());
       step.to.append(folder).append(row.Preview);
       const FsError seen =

@@ -81,8 +81,8 @@ class Runner {
   }
 
   FsError tryMove(const Step& step) {
-    const TextView in = FolderCursor::folderOf(step.from);
-    if (in != FolderCursor::folderOf(step.to)) return FsError::BadName;  // a move never leaves its folder
+    const TextView in = folderView(step.from);
+    if (in != folderView(step.to)) return FsError::BadName;  // a move never leaves its folder
     OpenFolder& folder = folders_.at(in);
     const TextView from = TextView(step.from).substr(in.size());
     if (run_.verifyMoves) {
@@ -121,7 +121,7 @@ class Runner {
   bool copy(std::uint32_t i) {
     Step& step = record_.steps[i];
     const FsError error = folders_.below(record_.base, step.temporary)
-                              .copyToNew(step.from, FolderCursor::nameOf(step.temporary), step.made);
+                              .copyToNew(step.from, nameView(step.temporary), step.made);
     if (error != FsError::None) {
       step.made = {};
       note(i, StepState::Failed, error);
@@ -161,9 +161,9 @@ class Runner {
   }
 
   FsError publishOne(const Step& step) {
-    if (FolderCursor::folderOf(step.temporary) != FolderCursor::folderOf(step.to)) return FsError::BadName;
+    if (folderView(step.temporary) != folderView(step.to)) return FsError::BadName;
     return folders_.below(record_.base, step.temporary)
-        .moveNoReplace(FolderCursor::nameOf(step.temporary), FolderCursor::nameOf(step.to));
+        .moveNoReplace(nameView(step.temporary), nameView(step.to));
   }
 
   // The record could not say what was made: the temporaries go again, so
@@ -205,7 +205,7 @@ Text temporaryFor(TextView to, TextView tag, std::size_t step) {
 }
 
 bool isTemporaryName(TextView relative) {
-  const TextView name = FolderCursor::nameOf(relative);
+  const TextView name = nameView(relative);
   return name.size() > kTemporaryPrefix.size() + kTemporarySuffix.size() && name.starts_with(kTemporaryPrefix) &&
          name.ends_with(kTemporarySuffix);
 }

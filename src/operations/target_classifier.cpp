@@ -32,7 +32,7 @@ Text lowered(Text text) {
 // case (a volume that ignores case answered the lookup).
 bool sameName(const Text& target, const Text& source) {
   if (samePath(target, source)) return true;
-  return folderPrefix(target) == folderPrefix(source) && lowered(fileName(target)) == lowered(fileName(source));
+  return folderView(target) == folderView(source) && lowered(fileName(target)) == lowered(fileName(source));
 }
 
 enum class Fate : std::uint8_t { Unknown, Visiting, Moves, Stuck };

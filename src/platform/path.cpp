@@ -4,15 +4,19 @@ namespace kavrin {
 
 std::size_t lastSeparator(TextView path) { return path.rfind(kPathSeparator); }
 
-Text folderPrefix(TextView path) {
+TextView folderView(TextView path) {
   const std::size_t pos = lastSeparator(path);
-  return pos == TextView::npos ? Text() : Text(path.substr(0, pos + 1));
+  return pos == TextView::npos ? TextView() : path.substr(0, pos + 1);
 }
 
-Text fileName(TextView path) {
+Text folderPrefix(TextView path) { return Text(folderView(path)); }
+
+TextView nameView(TextView path) {
   const std::size_t pos = lastSeparator(path);
-  return Text(pos == TextView::npos ? path : path.substr(pos + 1));
+  return pos == TextView::npos ? path : path.substr(pos + 1);
 }
+
+Text fileName(TextView path) { return Text(nameView(path)); }
 
 Text joinPath(TextView folder, TextView name) {
   Text out(folder);

@@ -20,9 +20,13 @@ std::size_t lastSeparator(TextView path);
 // The folder part up to and including the last separator ("" when none):
 // the prefix a new name is appended to.
 Text folderPrefix(TextView path);
+// The same part as a view into path, for callers that only look at it.
+TextView folderView(TextView path);
 
 // The part after the last separator (the whole text when none).
 Text fileName(TextView path);
+// The same part as a view into path.
+TextView nameView(TextView path);
 
 // folder + separator + name, with exactly one separator between them.
 // An empty folder gives the name alone.
