@@ -1,9 +1,11 @@
 #include "naming/test_pass.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "indexlist/index_list.h"
 #include "naming/letter_index.h"
+#include "naming/target_volumes.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
 
@@ -52,7 +54,7 @@ TextView sourceName(TextView path) {
 class DiskTest {
  public:
   DiskTest(const FileSystem& fs, const TestPassPlan& plan, const IndexList& list)
-      : plan_(plan), files_(plan.settings->files()), questions_(fs, plan.reads) {
+      : plan_(plan), files_(plan.settings->files()), questions_(fs, plan.reads), volumes_(fs) {
     NameQuestions::Folder* destination = nullptr;
     if (plan.destinationMode) {
       destination = &questions_.folder(plan.destination);
@@ -74,14 +76,30 @@ class DiskTest {
     if (!name.empty()) questions_.prefetch(*sourceFolders_[r], name);
   }
 
+  // The volume row r's new name goes to, found when a row first goes there.
+  const FolderVolume& volume(const IndexItem& row) {
+    if (plan_.destinationMode) return volumes_.of(plan_.destination);
+    return volumes_.of(folderPart(row.SourcePath), sourceName(row.SourcePath));
+  }
+
+  // Whether an earlier row that passed its test takes newName in this
+  // folder, which ignores case; if none does, newName is now taken.
+  bool takenByRow(const FolderVolume& volume, TextView newName) {
+    return !takenNames_[&volume].insert(caseKey(newName)).second;
+  }
+
   // Row r's Result; failed tells whether it counts as an error. A folder's
   // new name is taken by anything at all, not only by a folder: a file (or
   // a link, or a pipe) there makes the rename fail just the same, and is
-  // reported with the text that names what is in the way.
-  TextView test(std::size_t r, const IndexItem& row, TextView newName, bool& failed) {
+  // reported with the text that names what is in the way. On a folder that
+  // ignores case, the source found under its new spelling (a change of case
+  // alone) does not stand in its own way.
+  TextView test(std::size_t r, const IndexItem& row, TextView newName, const FolderVolume& volume, bool& failed) {
     failed = true;
     const Presence target = questions_.ask(targetFolder(r), newName, files_ ? Question::Exists : Question::Kind);
-    if (target != Presence::Absent)
+    const bool ownSource = target != Presence::Absent && volume.ignoresCase() && destination_ == nullptr &&
+                           newName != sourceName(row.SourcePath) && sameIgnoringCase(newName, sourceName(row.SourcePath));
+    if (target != Presence::Absent && !ownSource)
       return files_ || target != Presence::Folder ? kResultFileExists : kResultFolderExists;
     const Question question = files_ ? Question::Exists : Question::IsFolder;
     const TextView name = sourceName(row.SourcePath);
@@ -104,6 +122,10 @@ class DiskTest {
   NameQuestions questions_;
   NameQuestions::Folder* destination_ = nullptr;
   std::vector<NameQuestions::Folder*> sourceFolders_;  // by row
+  TargetVolumes volumes_;
+  // The new names of the rows that passed, by folder, on folders that
+  // ignore case only.
+  std::unordered_map<const FolderVolume*, std::unordered_set<Text>> takenNames_;
 };
 
 NamingInputs namingInputsOf(const TestPassPlan& plan) {
@@ -194,12 +216,19 @@ TestPassOutcome runTestPass(IndexList& list, const FileSystem& fs, const TestPas
     bool showName = true;  // a row whose source is missing keeps its Preview
     if (!isSingleComponent(newName)) {
       row.Result = kResultInvalidName;
-    } else if (!fs.nameFits(newName)) {
+    } else if (const FolderVolume& volume = disk.volume(row); volume.check(newName).broken != NameBreak::None) {
+      row.Result = nameBreakResult(volume.check(newName));
+    } else if ((!volume.found() || volume.rules->maxUnits == 0) && !fs.nameFits(newName)) {
       row.Result = kResultNameTooLong;
     } else {
-      const TextView result = disk.test(at, row, newName, failed);
+      const TextView result = disk.test(at, row, newName, volume, failed);
       showName = result != kResultSourceFileMissing && result != kResultSourceFolderMissing;
-      row.Result = result;
+      if (!failed && volume.ignoresCase() && disk.takenByRow(volume, newName)) {
+        row.Result = nameBreakResult(NameCheck{NameBreak::SameAsRow, 0, {}});
+        failed = true;
+      } else {
+        row.Result = result;
+      }
     }
     if (showName && row.Preview != newName) row.Preview.assign(newName);
     if (failed) ++outcome.errors;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "naming/name_questions.h"
+#include "naming/target_volumes.h"
 #include "operations/folder_cursor.h"
 #include "operations/step_runner.h"
 #include "operations/record_writer.h"
@@ -25,10 +26,19 @@ Step failedStep(StepKind kind, std::uint32_t row, Text from, Text to, FsError er
   return step;
 }
 
+// Why the volume of the folder refuses name, or None.
+FsError volumeRefusal(const FolderVolume& volume, TextView name) {
+  switch (volume.check(name).broken) {
+    case NameBreak::None: return FsError::None;
+    case NameBreak::VolumeUnknown: return FsError::VolumeUnknown;
+    default: return FsError::NotAllowedHere;
+  }
+}
+
 class CopyPlanner {
  public:
   CopyPlanner(FileSystem& fs, OperationRecord& record, const std::atomic<bool>& cancel)
-      : fs_(fs), record_(record), cancel_(cancel), targets_(fs), destination_(fs, DiskReads::Cheapest) {}
+      : fs_(fs), record_(record), cancel_(cancel), targets_(fs), destination_(fs, DiskReads::Cheapest), volumes_(fs) {}
 
   // Announces how many rows will be planned, so that the destination is
   // listed once when that costs less than a look-up per row.
@@ -36,10 +46,11 @@ class CopyPlanner {
 
   // False when cancelled.
   bool row(std::uint32_t r, const RowPaths& paths, bool folders) {
+    const StepKind kind = folders ? StepKind::MakeFolder : StepKind::CopyFile;
     if (!isSingleComponent(paths.Preview))
-      return add(failedStep(folders ? StepKind::MakeFolder : StepKind::CopyFile, r, paths.SourcePath, paths.Preview,
-                            FsError::BadName)),
-             true;
+      return add(failedStep(kind, r, paths.SourcePath, paths.Preview, FsError::BadName)), true;
+    if (const FsError refused = refusal(paths.Preview); refused != FsError::None)
+      return add(failedStep(kind, r, paths.SourcePath, paths.Preview, refused)), true;
     if (!folders) return copyFile(r, paths.SourcePath, paths.Preview), true;
     FileIdentity source;
     if (fs_.identity(paths.SourcePath, source) != FsError::None || source.kind != EntryKind::Folder) {
@@ -51,6 +62,9 @@ class CopyPlanner {
 
  private:
   void add(Step step) { record_.steps.push_back(std::move(step)); }
+
+  // Why the destination's volume refuses an entry of this name, or None.
+  FsError refusal(TextView name) { return volumeRefusal(volumes_.of(record_.base), name); }
 
   // What stands at base/relative now. A row's own target, straight in the
   // destination, is looked for in the destination's listing first: mostly
@@ -115,7 +129,10 @@ class CopyPlanner {
       const Text childFrom = joinPath(from, entry.name);
       const Text childTo = joinPath(to, entry.name);
       const bool isFolder = (entry.attributes & kAttrFolder) != 0;
-      if (isFolder && entry.isLink) {
+      if (const FsError refused = refusal(entry.name); refused != FsError::None) {
+        // A name of the tree that the destination's volume does not take.
+        add(failedStep(isFolder ? StepKind::MakeFolder : StepKind::CopyFile, r, childFrom, childTo, refused));
+      } else if (isFolder && entry.isLink) {
         // A link to a folder could lead anywhere: it is not copied.
         add(failedStep(StepKind::CopyFile, r, childFrom, childTo, FsError::IsLink));
       } else if (isFolder) {
@@ -132,6 +149,7 @@ class CopyPlanner {
   const std::atomic<bool>& cancel_;
   FolderCursor targets_;
   NameQuestions destination_;
+  TargetVolumes volumes_;
 };
 
 Step reverseOf(const Step& done) {
@@ -157,6 +175,15 @@ Step reverseOf(const Step& done) {
     case StepKind::RemoveFolder: back.kind = StepKind::MakeFolder; break;
   }
   return back;
+}
+
+// The move as two hops: to a temporary name in the same folder, then on.
+void renameThroughTemporary(OperationRecord& record, Step step) {
+  Step on = step;
+  step.to = temporaryFor(step.from, temporaryTag(record), record.steps.size());
+  on.from = step.to;
+  record.steps.push_back(std::move(step));
+  record.steps.push_back(std::move(on));
 }
 
 // ---- probing an interrupted record ----
@@ -340,6 +367,7 @@ OperationRecord planRename(FileSystem& fs, const std::vector<RowPaths>& rows, bo
   record.id = newRecordId();
   record.steps.reserve(rows.size());
   FolderCursor sources(fs);
+  TargetVolumes volumes(fs);
   for (std::uint32_t r = 0; r < rows.size(); ++r) {
     const RowPaths& row = rows[r];
     Step step;
@@ -347,17 +375,29 @@ OperationRecord planRename(FileSystem& fs, const std::vector<RowPaths>& rows, bo
     step.row = r;
     step.from = row.SourcePath;
     // A name loaded from a project or left from an old pass is checked
-    // again: it must never lead out of the row's folder.
+    // again: it must never lead out of the row's folder, nor be one that
+    // the volume refuses (a FAT driver drops an entry renamed so).
     if (!isSingleComponent(row.Preview)) {
       step.to = row.Preview;
       resolve(step, StepState::Failed, FsError::BadName);
     } else {
       const TextView folder = folderView(row.SourcePath);
+      const TextView name = TextView(row.SourcePath).substr(folder.size());
       step.to.reserve(folder.size() + row.Preview.size());
       step.to.append(folder).append(row.Preview);
-      const FsError seen =
-          sources.at(folder).identity(TextView(row.SourcePath).substr(folder.size()), step.expected);
-      if (seen != FsError::None) resolve(step, StepState::Failed, seen);
+      const FsError seen = sources.at(folder).identity(name, step.expected);
+      const FolderVolume& volume = volumes.of(folder, name);
+      if (seen != FsError::None) {
+        resolve(step, StepState::Failed, seen);
+      } else if (const FsError refused = volumeRefusal(volume, row.Preview); refused != FsError::None) {
+        resolve(step, StepState::Failed, refused);
+      } else if (volume.ignoresCase() && name != row.Preview && sameIgnoringCase(name, row.Preview)) {
+        // The volume finds the entry under its new spelling and may take a
+        // rename to it for one that has nothing to do: the entry goes
+        // through a temporary name, as a cycle of the safe order does.
+        renameThroughTemporary(record, std::move(step));
+        continue;
+      }
     }
     record.steps.push_back(std::move(step));
   }

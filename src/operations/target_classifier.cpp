@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "naming/target_volumes.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
 #include "platform/unicode_case.h"
@@ -33,6 +34,14 @@ Text lowered(Text text) {
 bool sameName(const Text& target, const Text& source) {
   if (samePath(target, source)) return true;
   return folderView(target) == folderView(source) && lowered(fileName(target)) == lowered(fileName(source));
+}
+
+// Whether the row's new name is its source's in another case, in a folder
+// that ignores case.
+bool changesCaseOnly(TargetVolumes& volumes, const RowPaths& row) {
+  const Text folder = folderPrefix(row.SourcePath);
+  const TextView name = TextView(row.SourcePath).substr(folder.size());
+  return name != row.Preview && sameIgnoringCase(name, row.Preview) && volumes.of(folder, name).ignoresCase();
 }
 
 enum class Fate : std::uint8_t { Unknown, Visiting, Moves, Stuck };
@@ -123,11 +132,20 @@ PassTargets classifyTargets(const FileSystem& fs, const std::vector<RowPaths>& r
   }
 
   std::vector<bool> claimed(n, false);
+  TargetVolumes volumes(fs);
   for (std::uint32_t r = 0; r < n; ++r) {
     TargetClass& c = pass.classes[r];
     if (c.holder != TargetHolder::Free) continue;
     FileIdentity there;
     if (fs.identity(pass.targets[r], there) != FsError::None || !there.exists()) continue;
+    if (changesCaseOnly(volumes, rows[r]) && !claimed[r]) {
+      // FUSE drivers give the other spelling an inode number of its own, so
+      // the identity cannot tell that the row's own entry answered.
+      claimed[r] = true;
+      c.holder = TargetHolder::Row;
+      c.row = r;
+      continue;
+    }
     const auto it = bySource.find(keyOf(there));
     const bool byRow = it != bySource.end() && pass.classes[it->second].holder != TargetHolder::NotMoved &&
                        sameName(pass.targets[r], rows[it->second].SourcePath);

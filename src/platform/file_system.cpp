@@ -13,4 +13,14 @@ bool FileSystem::readWholeFolder(TextView folder, const std::function<void(const
   return listedItself;
 }
 
+FsError FileSystem::volumeKind(TextView folder, VolumeKind& kind) const {
+  kind = VolumeKind::Posix;
+  return isFolder(folder) ? FsError::None : FsError::NotFound;
+}
+
+FsError FileSystem::caseRule(TextView folder, TextView, CaseRule& rule) const {
+  rule = CaseRule::Exact;
+  return isFolder(folder) ? FsError::None : FsError::NotFound;
+}
+
 }  // namespace kavrin

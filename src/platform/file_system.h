@@ -11,6 +11,7 @@
 #include "platform/fs_error.h"
 #include "platform/open_folder.h"
 #include "platform/text.h"
+#include "platform/volume.h"
 
 namespace kavrin {
 
@@ -134,6 +135,18 @@ class FileSystem {
   // Whether the file system can hold an entry of this name (its length
   // limit). The name is one path component.
   virtual bool nameFits(TextView name) const = 0;
+
+  // The kind of volume the folder is on, read from the mount table (the
+  // folder itself is only looked up). NotFound when the folder is gone.
+  // This default knows no mount table: every folder is Posix.
+  virtual FsError volumeKind(TextView folder, VolumeKind& kind) const;
+  // Whether the folder matches names without regard to case, found by
+  // asking the folder itself: for a case variant of knownName (an entry known
+  // to stand in the folder; may be empty), else of an entry the folder
+  // lists, else of a hidden entry made for the purpose and removed at once.
+  // An error when the folder could not be asked (gone, no permission, a
+  // read-only volume with nothing in it). This default answers Exact.
+  virtual FsError caseRule(TextView folder, TextView knownName, CaseRule& rule) const;
 
   // Full path of the running program.
   virtual Text programFile() const = 0;

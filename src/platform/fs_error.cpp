@@ -24,6 +24,8 @@ constexpr ErrorText kTexts[] = {
     {FsError::Busy, u"the entry is in use"},
     {FsError::NotSupported, u"the volume does not support it"},
     {FsError::Other, u"the system refused"},
+    {FsError::NotAllowedHere, u"the target volume does not take this name"},
+    {FsError::VolumeUnknown, u"the target volume could not be checked"},
 };
 
 }  // namespace

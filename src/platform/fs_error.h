@@ -26,6 +26,8 @@ enum class FsError : std::uint8_t {
   Busy = 12,
   NotSupported = 13,
   Other = 14,
+  NotAllowedHere = 15,  // the target volume does not take the new name
+  VolumeUnknown = 16,   // the target folder's volume could not be asked about its rules
 };
 
 // A short reason for the Result column and messages ("the new name is

@@ -9,6 +9,7 @@
 
 #include "platform/posix/posix_attributes.h"
 #include "platform/posix/posix_beneath.h"
+#include "platform/posix/posix_case_probe.h"
 #include "platform/posix/posix_copy.h"
 #include "platform/posix/posix_environment.h"
 #include "platform/posix/posix_fd.h"
@@ -19,6 +20,7 @@
 #include "platform/posix/posix_native.h"
 #include "platform/posix/posix_open_folder.h"
 #include "platform/posix/posix_rename.h"
+#include "platform/posix/posix_volume_kind.h"
 
 namespace kavrin {
 
@@ -228,6 +230,21 @@ bool PosixFileSystem::driveExists(TextView root) const {
 bool PosixFileSystem::nameFits(TextView name) const {
   // NAME_MAX counts bytes; every Linux file system we meet keeps to 255.
   return toNative(name).size() <= NAME_MAX;
+}
+
+FsError PosixFileSystem::volumeKind(TextView folder, VolumeKind& kind) const {
+  kind = VolumeKind::Posix;
+  const auto native = nativePath(folder);
+  if (!native) return FsError::BadName;
+  return fsErrorFromErrno(posix::volumeKindOf(native->empty() ? std::string(".") : *native, kind));
+}
+
+FsError PosixFileSystem::caseRule(TextView folder, TextView knownName, CaseRule& rule) const {
+  rule = CaseRule::Exact;
+  const auto native = nativePath(folder);
+  const auto name = nativePath(knownName);
+  if (!native || !name) return FsError::BadName;
+  return fsErrorFromErrno(posix::probeCaseRule(native->empty() ? std::string(".") : *native, *name, rule));
 }
 
 Text PosixFileSystem::programFile() const {

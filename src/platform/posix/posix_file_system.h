@@ -13,6 +13,9 @@
 //   the target and renames it over the target, so a failed copy leaves the
 //   old target intact (posix_copy.h).
 // - driveRoots() reads the mount table only; no mount is touched.
+// - volumeKind() reads the mount table (posix_volume_kind.h); caseRule()
+//   asks the folder (posix_case_probe.h), and may make and remove a hidden
+//   entry in it.
 // - A path holding a NUL fails every call: the system would see only the
 //   part before it.
 // - The steps of the recorded operations answer errno as an FsError
@@ -58,6 +61,8 @@ class PosixFileSystem : public FileSystem {
   bool driveExists(TextView root) const override;
 
   bool nameFits(TextView name) const override;
+  FsError volumeKind(TextView folder, VolumeKind& kind) const override;
+  FsError caseRule(TextView folder, TextView knownName, CaseRule& rule) const override;
   Text programFile() const override;
   Text expand(TextView text) const override;
 };
