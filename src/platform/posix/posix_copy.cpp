@@ -67,12 +67,21 @@ bool copyBytes(int in, int out, off_t size) {
   return (size > 0 && done == size) || readWriteToEnd(in, out);
 }
 
+// The source's mode on the new target. A volume that keeps no modes (FAT
+// through a FUSE driver answers ENOSYS, the kernel's FAT EPERM for a mode
+// it cannot store) keeps the copy with the mode it gives every file: the
+// target is our own new file, so no other refusal is possible there.
+bool copyMode(int out, mode_t mode) {
+  if (::fchmod(out, mode & 07777) == 0) return true;
+  return errno == ENOSYS || errno == EOPNOTSUPP || errno == EPERM;
+}
+
 // Fills the open target and gives it the source's mode and modification
 // time (after the last write, which would move the time again); made then
 // describes the finished target. On failure errno says why.
 bool fillTarget(int in, FileDescriptor& out, const struct stat& st, struct stat& made) {
   const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-  return copyBytes(in, out.get(), st.st_size) && ::fchmod(out.get(), st.st_mode & 07777) == 0 &&
+  return copyBytes(in, out.get(), st.st_size) && copyMode(out.get(), st.st_mode) &&
          ::futimens(out.get(), times) == 0 && ::fstat(out.get(), &made) == 0 && out.close();
 }
 

@@ -1,0 +1,151 @@
+// Changes of case alone on volumes that ignore case (FAT and exFAT through
+// their FUSE drivers): the rename goes through a temporary name in the
+// record, in list order and in the safe order, and its undo takes each
+// entry back to its old spelling. An operation cut short between the two
+// hops, or after both with its record left open, is told from the disk.
+
+#include <gtest/gtest.h>
+#include <dirent.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "operations/operation_plans.h"
+#include "operations/recorded_operation.h"
+#include "operations/safe_order.h"
+#include "operations/step_runner.h"
+#include "platform/loop_volume.h"
+#include "platform/path.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_record_store.h"
+
+namespace kavrin::testing {
+namespace {
+
+using Folder = std::map<std::string, std::string>;  // name -> contents
+
+Folder contentsOf(const std::string& folder) {
+  Folder found;
+  DIR* dir = ::opendir(folder.c_str());
+  while (const dirent* entry = dir ? ::readdir(dir) : nullptr) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") found[name] = readFile(folder + "/" + name);
+  }
+  if (dir) ::closedir(dir);
+  return found;
+}
+
+class CaseOnlyRename : public ::testing::TestWithParam<LoopKind> {
+ protected:
+  void SetUp() override {
+    if (const std::string why = LoopVolume::unavailable(GetParam()); !why.empty()) GTEST_SKIP() << why;
+    volume = std::make_unique<LoopVolume>(GetParam(), "card");
+    ASSERT_TRUE(volume->mounted()) << "the volume could not be mounted";
+    for (const char* name : {"img01.jpg", "Mixed.JPG", "other.jpg"}) writeFile(volume->native(name), name);
+    before = contentsOf(volume->native());
+    rows = {{volume->path("img01.jpg"), u"IMG01.jpg"},
+            {volume->path("Mixed.JPG"), u"mixed.jpg"},
+            {volume->path("other.jpg"), u"renamed.jpg"}};
+  }
+
+  static std::size_t hopsOf(const OperationRecord& record) {
+    return static_cast<std::size_t>(std::count_if(record.steps.begin(), record.steps.end(),
+                                                  [](const Step& step) { return isTemporaryName(step.to); }));
+  }
+
+  const Folder renamed{{"IMG01.jpg", "img01.jpg"}, {"mixed.jpg", "Mixed.JPG"}, {"renamed.jpg", "other.jpg"}};
+  std::unique_ptr<LoopVolume> volume;
+  TempFolder state;
+  PosixFileSystem fs;
+  Folder before;
+  std::vector<RowPaths> rows;
+  std::atomic<bool> cancel{false};
+};
+
+TEST_P(CaseOnlyRename, GoesThroughATemporaryAndTheUndoTakesItBack) {
+  PosixRecordStore records(state.path());
+  const std::pair<const char*, OperationRecord> plans[] = {
+      {"ListOrder", planRename(fs, rows, false)}, {"SafeOrder", planSafeRename(fs, rows, false)}};
+  for (const auto& [order, plan] : plans) {
+    SCOPED_TRACE(order);
+    EXPECT_EQ(hopsOf(plan), 2u);
+    EXPECT_TRUE(recordIsSound(plan));
+    const RecordedOutcome done = runRecorded(fs, records, plan, false, cancel, nullptr);
+    ASSERT_EQ(done.answer, 1) << toUtf8(done.message);
+    EXPECT_TRUE(done.failures.empty());
+    EXPECT_EQ(contentsOf(volume->native()), renamed);
+
+    const RecordedOutcome undone = runRecorded(fs, records, planUndo(*done.record), true, cancel, nullptr);
+    EXPECT_EQ(undone.answer, 1);
+    EXPECT_TRUE(undone.failures.empty());
+    EXPECT_EQ(contentsOf(volume->native()), before);
+  }
+}
+
+// A rename onto another case of a name held by a different file never
+// replaces that file, with the flag that forbids it refused by the driver.
+TEST_P(CaseOnlyRename, AnotherFilesNameInAnotherCaseStaysTaken) {
+  PosixRecordStore records(state.path());
+  const std::vector<RowPaths> clash = {{volume->path("other.jpg"), u"MIXED.jpg"}};
+  const RecordedOutcome done = runRecorded(fs, records, planRename(fs, clash, false), false, cancel, nullptr);
+  ASSERT_EQ(done.failures.size(), 1u);
+  EXPECT_EQ(done.failures[0].error, FsError::Exists);
+  EXPECT_EQ(contentsOf(volume->native()), before);
+}
+
+// Recovery finds the entry where the disk shows it: at the temporary (the
+// first hop done), or at its new spelling (both done, the outcome never
+// written), although the old spelling answers for it on such a volume.
+TEST_P(CaseOnlyRename, AnInterruptedRenameIsToldFromTheDisk) {
+  const std::vector<RowPaths> one = {rows[0]};
+  const OperationRecord plan = planRename(fs, one, false);
+  ASSERT_EQ(plan.steps.size(), 2u);
+  const std::string temporary = toNative(fileName(plan.steps[0].to));
+  struct Stage {
+    const char* name;
+    const char* standsAt;
+    StepState first;
+    StepState second;
+  };
+  const Stage stages[] = {
+      {"NothingDone", "img01.jpg", StepState::Pending, StepState::Pending},
+      {"AtTheTemporary", temporary.c_str(), StepState::Done, StepState::Pending},
+      {"BothDone", "IMG01.jpg", StepState::Done, StepState::Done},
+  };
+  // Put in place through another name: the FAT driver can hang on a
+  // rename that changes the case alone.
+  const auto place = [&](const std::string& from, const std::string& to) {
+    ASSERT_EQ(::rename(volume->native(from).c_str(), volume->native("parked").c_str()), 0);
+    ASSERT_EQ(::rename(volume->native("parked").c_str(), volume->native(to).c_str()), 0);
+  };
+  for (const Stage& stage : stages) {
+    SCOPED_TRACE(stage.name);
+    place("img01.jpg", stage.standsAt);
+    OperationRecord probed = plan;
+    EXPECT_EQ(probeRecord(fs, probed), 0u);
+    EXPECT_EQ(probed.steps[0].state, stage.first);
+    EXPECT_EQ(probed.steps[1].state, stage.second);
+
+    // Finished from there, the entry ends under its new spelling.
+    PosixRecordStore records(state.path());
+    const RecordedOutcome finished = runRecorded(fs, records, planFinish(probed), false, cancel, nullptr);
+    EXPECT_TRUE(finished.failures.empty());
+    Folder expected = before;
+    expected.erase("img01.jpg");
+    expected["IMG01.jpg"] = "img01.jpg";
+    EXPECT_EQ(contentsOf(volume->native()), expected);
+    place("IMG01.jpg", "img01.jpg");
+  }
+}
+
+std::string kindName(const ::testing::TestParamInfo<LoopKind>& info) {
+  return info.param == LoopKind::Exfat ? "Exfat" : "Fat";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CaseOnlyRename, ::testing::Values(LoopKind::Exfat, LoopKind::Fat), kindName);
+
+}  // namespace
+}  // namespace kavrin::testing
