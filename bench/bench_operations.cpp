@@ -439,6 +439,43 @@ void BM_CopyBaseline(benchmark::State& state) {
   });
 }
 
+// The least any copy costs that cannot be mistaken for a finished one: the
+// plain copy written under a temporary name, each 256 files synced, then
+// moved to its name with the no-replace rename. No goal: it shows how much
+// of copy_10k the safe form itself takes.
+void BM_CopySafeFloor(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  const Folder sources(scratchRoot);
+  const std::vector<std::string> names = makeFiles(sources.path(), n, kCopyBytes);
+  leastOf(state, kCopyTrials, "the safe plain copies failed", [&]() -> std::optional<Trial> {
+    const Folder destination(scratchRoot);
+    settle(destination.path());
+    const PlainPaths paths = plainPaths(sources.path(), names, destination.path());
+    std::int64_t failures = listingChecks(paths);
+    const Stopwatch watch;
+    const int folder = ::open(destination.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<std::string> batch;
+    const auto publish = [&] {
+      ::syncfs(folder);
+      for (std::size_t j = 0; j < batch.size(); j += 2)
+        if (::renameat2(AT_FDCWD, batch[j].c_str(), AT_FDCWD, batch[j + 1].c_str(), RENAME_NOREPLACE) != 0)
+          ++failures;
+      batch.clear();
+    };
+    for (std::size_t i = 0; i < paths.sources.size(); ++i) {
+      std::string temporary = destination.path() + "/.part-" + std::to_string(i);
+      if (!plainCopy(paths.sources[i].c_str(), temporary.c_str())) ++failures;
+      batch.push_back(std::move(temporary));
+      batch.push_back(paths.targets[i]);
+      if (batch.size() == 2 * 256) publish();
+    }
+    publish();
+    ::close(folder);
+    const Trial trial = watch.stop();
+    return failures == 0 ? std::optional(trial) : std::nullopt;
+  });
+}
+
 void BM_UndoBaseline(benchmark::State& state) {
   const std::int64_t n = state.range(0);
   leastOf(state, kRenameTrials, "the plain renames back failed", [&]() -> std::optional<Trial> {
@@ -486,6 +523,7 @@ void registerCases() {
   add("BM_JobRenameFloor", BM_JobRenameFloor, kRenameRows);
   add("BM_CopyKavrin", BM_CopyKavrin, kCopyRows);
   add("BM_CopyBaseline", BM_CopyBaseline, kCopyRows);
+  add("BM_CopySafeFloor", BM_CopySafeFloor, kCopyRows);
   add("BM_UndoKavrin", BM_UndoKavrin, kRenameRows);
   add("BM_UndoBaseline", BM_UndoBaseline, kRenameRows);
   add("BM_RecoverKavrin", BM_RecoverKavrin, kRenameRows);
@@ -512,6 +550,7 @@ int main(int argc, char** argv) {
        caseName("BM_TestPassBaseline", kRenameRows)},
       {"job_rename_100k", caseName("BM_JobRenameKavrin", kRenameRows), caseName("BM_JobRenameFloor", kRenameRows)},
       {"copy_10k", caseName("BM_CopyKavrin", kCopyRows), caseName("BM_CopyBaseline", kCopyRows)},
+      {"copy_safe_floor_10k", caseName("BM_CopySafeFloor", kCopyRows), caseName("BM_CopyBaseline", kCopyRows)},
       {"undo_100k", caseName("BM_UndoKavrin", kRenameRows), caseName("BM_UndoBaseline", kRenameRows)},
       {"recover_100k", caseName("BM_RecoverKavrin", kRenameRows), caseName("BM_RecoverBaseline", kRenameRows)},
   };
@@ -521,6 +560,8 @@ int main(int argc, char** argv) {
           std::to_string(kCopyRows) + " files of " + std::to_string(kCopyBytes) + " bytes",
       "goals: rename_100k at most 1.2, testpass_100k at most 0.5, job_rename_100k at most 1.15, copy_10k at most "
       "1.6, undo_100k at most 1.3, recover_100k at most 2.0",
+      "copy_safe_floor_10k has no goal: plain calls doing what a copy must (temporary name, sync, no-replace "
+      "rename), the least copy_10k can be",
   };
   const int status = bench::runAndPrintRatios(argc, argv, ratios, details);
   removeTree(scratchRoot);
