@@ -7,6 +7,7 @@
 #include "naming/name_questions.h"
 #include "naming/target_volumes.h"
 #include "operations/folder_cursor.h"
+#include "operations/spelling_check.h"
 #include "operations/step_runner.h"
 #include "operations/record_writer.h"
 #include "platform/file_system.h"
@@ -207,15 +208,18 @@ FileIdentity identityIn(OpenFolder& folder, TextView path) {
 
 // Answers false when the disk cannot tell. A move is looked for under its
 // old name first: still there, it was not done, whatever else stands under
-// the new name (a hard link to the same file, say).
-bool probeStep(FileSystem& fs, FolderCursor& folders, const OperationRecord& record, Step& step) {
+// the new name (a hard link to the same file, say). On a folder that ignores
+// case the entry counts as found under a name only when it is spelled so.
+bool probeStep(FileSystem& fs, FolderCursor& folders, SpellingCheck& spellings, const OperationRecord& record,
+               Step& step) {
   const auto below = [&](TextView relative) { return joinPath(record.base, relative); };
   switch (step.kind) {
     case StepKind::Move: {
       OpenFolder& folder = folders.holding(step.from);
-      if (sameEntry(identityIn(folder, step.from), step.expected)) return true;
+      if (sameEntry(identityIn(folder, step.from), step.expected) && spellings.spelledSo(step.from)) return true;
       const bool oneFolder = folderView(step.from) == folderView(step.to);
-      if (sameEntry(oneFolder ? identityIn(folder, step.to) : identityOf(fs, step.to), step.expected))
+      if (sameEntry(oneFolder ? identityIn(folder, step.to) : identityOf(fs, step.to), step.expected) &&
+          spellings.spelledSo(step.to))
         return resolve(step, StepState::Done), true;
       return resolve(step, StepState::Failed, FsError::Changed), false;
     }
@@ -265,7 +269,7 @@ class MoveHops {
  public:
   explicit MoveHops(const OperationRecord& record) : record_(record) {}
 
-  bool notYet(FileSystem& fs, std::size_t i) {
+  bool notYet(FileSystem& fs, SpellingCheck& spellings, std::size_t i) {
     if (!indexed_) index();
     const Step& hop = record_.steps[i];
     for (std::size_t guard = 0; guard < record_.steps.size(); ++guard) {
@@ -273,13 +277,13 @@ class MoveHops {
       if (before == kNoHop) return false;
       const Step& back = record_.steps[before];
       if (!sameEntry(back.expected, hop.expected)) return false;
-      if (sameEntry(identityOf(fs, back.from), hop.expected)) return true;
+      if (sameEntry(identityOf(fs, back.from), hop.expected) && spellings.spelledSo(back.from)) return true;
       i = before;
     }
     return false;
   }
 
-  bool wentOn(FileSystem& fs, std::size_t i) {
+  bool wentOn(FileSystem& fs, SpellingCheck& spellings, std::size_t i) {
     if (!indexed_) index();
     const Step& hop = record_.steps[i];
     for (std::size_t guard = 0; guard < record_.steps.size(); ++guard) {
@@ -287,7 +291,9 @@ class MoveHops {
       if (next == kNoHop) return false;
       const Step& on = record_.steps[next];
       if (!sameEntry(on.expected, hop.expected)) return false;
-      if (on.state == StepState::Done || sameEntry(identityOf(fs, on.to), hop.expected)) return true;
+      if (on.state == StepState::Done ||
+          (sameEntry(identityOf(fs, on.to), hop.expected) && spellings.spelledSo(on.to)))
+        return true;
       i = next;
     }
     return false;
@@ -441,14 +447,15 @@ std::size_t probeRecord(FileSystem& fs, OperationRecord& record) {
   std::size_t unknown = 0;
   MoveHops hops(record);
   FolderCursor folders(fs);
+  SpellingCheck spellings(fs);
   for (std::size_t i = 0; i < record.steps.size(); ++i) {
     Step& step = record.steps[i];
-    if (step.state != StepState::Pending || probeStep(fs, folders, record, step)) continue;
-    if (step.kind == StepKind::Move && hops.wentOn(fs, i)) {
+    if (step.state != StepState::Pending || probeStep(fs, folders, spellings, record, step)) continue;
+    if (step.kind == StepKind::Move && hops.wentOn(fs, spellings, i)) {
       resolve(step, StepState::Done);
       continue;
     }
-    if (step.kind == StepKind::Move && hops.notYet(fs, i)) {
+    if (step.kind == StepKind::Move && hops.notYet(fs, spellings, i)) {
       resolve(step, StepState::Pending);
       continue;
     }
