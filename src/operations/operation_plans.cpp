@@ -178,15 +178,6 @@ Step reverseOf(const Step& done) {
   return back;
 }
 
-// The move as two hops: to a temporary name in the same folder, then on.
-void renameThroughTemporary(OperationRecord& record, Step step) {
-  Step on = step;
-  step.to = temporaryFor(step.from, temporaryTag(record), record.steps.size());
-  on.from = step.to;
-  record.steps.push_back(std::move(step));
-  record.steps.push_back(std::move(on));
-}
-
 // ---- probing an interrupted record ----
 
 FileIdentity identityOf(FileSystem& fs, TextView path) {
@@ -365,6 +356,14 @@ bool stepIsSound(const OperationRecord& record, const Step& step) {
 
 }  // namespace
 
+void moveThroughTemporary(OperationRecord& record, Step step) {
+  Step on = step;
+  step.to = temporaryFor(step.from, temporaryTag(record), record.steps.size());
+  on.from = step.to;
+  record.steps.push_back(std::move(step));
+  record.steps.push_back(std::move(on));
+}
+
 OperationRecord planRename(FileSystem& fs, const std::vector<RowPaths>& rows, bool folders) {
   OperationRecord record;
   record.kind = OperationKind::Rename;
@@ -401,7 +400,7 @@ OperationRecord planRename(FileSystem& fs, const std::vector<RowPaths>& rows, bo
         // The volume finds the entry under its new spelling and may take a
         // rename to it for one that has nothing to do: the entry goes
         // through a temporary name, as a cycle of the safe order does.
-        renameThroughTemporary(record, std::move(step));
+        moveThroughTemporary(record, std::move(step));
         continue;
       }
     }

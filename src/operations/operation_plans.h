@@ -20,6 +20,12 @@ class FileSystem;
 // failed (nothing will be done for it).
 OperationRecord planRename(FileSystem& fs, const std::vector<RowPaths>& rows, bool folders);
 
+// Adds the move of step (a Move from one name to another in one folder) as
+// two hops through a temporary name in that folder: how a change of case
+// alone is made on a folder that ignores case, where a lookup of the new
+// spelling finds the entry itself and a rename to it may do nothing.
+void moveThroughTemporary(OperationRecord& record, Step step);
+
 // Every row copied into destination under its Preview name; a folder row as
 // its whole tree, one step per folder and per file, walked without
 // following links. A folder that stands at a target already is merged into

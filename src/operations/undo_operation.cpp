@@ -1,5 +1,6 @@
 #include "operations/undo_operation.h"
 
+#include "naming/target_volumes.h"
 #include "naming/test_pass.h"
 #include "operations/operation_context.h"
 #include "operations/operation_plans.h"
@@ -23,6 +24,7 @@ OperationRecord planUndoFromRows(FileSystem& fs, const std::vector<RowPaths>& ro
   undo.kind = OperationKind::Undo;
   undo.id = newRecordId();
   undo.rows = static_cast<std::uint32_t>(rows.size());
+  TargetVolumes volumes(fs);
   for (std::uint32_t r = rows.size(); r-- > 0;) {
     const RowPaths& row = rows[r];
     if (equalsIgnoringAsciiCase(row.Preview, kNoInfo)) continue;  // added after the rename
@@ -36,6 +38,11 @@ OperationRecord planUndoFromRows(FileSystem& fs, const std::vector<RowPaths>& ro
     if (seen != FsError::None) {
       step.state = StepState::Failed;
       step.error = seen;
+    } else if (const TextView name = nameView(row.SourcePath);
+               name != row.Preview && sameIgnoringCase(name, row.Preview) &&
+               volumes.of(folderView(row.SourcePath), row.Preview).ignoresCase()) {
+      moveThroughTemporary(undo, std::move(step));
+      continue;
     }
     undo.steps.push_back(std::move(step));
   }

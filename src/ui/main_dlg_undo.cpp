@@ -13,6 +13,7 @@
 #include "operations/record_reading.h"
 #include "operations/record_writer.h"
 #include "operations/row_snapshot.h"
+#include "operations/step_runner.h"
 #include "operations/undo_operation.h"
 #include "platform/path.h"
 #include "ui/control_numbers.h"
@@ -48,8 +49,16 @@ bool CMainDlg::giveUpUndo(bool ask) {
   if (!indexList.undoAvailable()) return true;
   std::unordered_map<Text, Text> moved;  // old path -> new path, for the moves that were done
   if (undoRecord_) {
-    for (const Step& step : undoRecord_->steps)
-      if (step.kind == StepKind::Move && step.state == StepState::Done) moved.emplace(pathKey(step.from), step.to);
+    // An entry moved through a temporary name (a cycle, a change of case)
+    // has its new path at the end of its second hop.
+    std::unordered_map<Text, Text> parked;  // temporary -> old path
+    for (const Step& step : undoRecord_->steps) {
+      if (step.kind != StepKind::Move || step.state != StepState::Done) continue;
+      const auto from = parked.find(pathKey(step.from));
+      const Text old = from != parked.end() ? from->second : pathKey(step.from);
+      moved[old] = step.to;
+      if (isTemporaryName(step.to)) parked[pathKey(step.to)] = old;
+    }
   }
   const bool fromRows = undoFromRows_ && destination.ChangeDestination == 0;
   const std::size_t bound = static_cast<std::size_t>(std::max(RenamedToItem, 0));

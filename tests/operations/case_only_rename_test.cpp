@@ -17,6 +17,7 @@
 #include "operations/recorded_operation.h"
 #include "operations/safe_order.h"
 #include "operations/step_runner.h"
+#include "operations/undo_operation.h"
 #include "platform/loop_volume.h"
 #include "platform/path.h"
 #include "platform/posix/posix_file_system.h"
@@ -83,6 +84,18 @@ TEST_P(CaseOnlyRename, GoesThroughATemporaryAndTheUndoTakesItBack) {
     EXPECT_TRUE(undone.failures.empty());
     EXPECT_EQ(contentsOf(volume->native()), before);
   }
+}
+
+// A project's undo, made from its rows without a record, changes the case
+// back through a temporary as well.
+TEST_P(CaseOnlyRename, TheUndoOfAProjectsRowsGoesThroughATemporaryToo) {
+  PosixRecordStore records(state.path());
+  ASSERT_EQ(runRecorded(fs, records, planRename(fs, rows, false), false, cancel, nullptr).answer, 1);
+  const OperationRecord undo = planUndoFromRows(fs, rows);
+  EXPECT_EQ(hopsOf(undo), 2u);
+  const RecordedOutcome undone = runRecorded(fs, records, undo, true, cancel, nullptr);
+  EXPECT_TRUE(undone.failures.empty());
+  EXPECT_EQ(contentsOf(volume->native()), before);
 }
 
 // A rename onto another case of a name held by a different file never
