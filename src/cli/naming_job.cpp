@@ -1,5 +1,6 @@
 #include "cli/naming_job.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -112,6 +113,7 @@ void takeOptions(const Request& request, NamingJob& job, TemplateChecks& checks,
 std::vector<Text> inputPaths(Session& session) {
   const std::string bytes = session.readAllInput();
   std::vector<Text> paths;
+  paths.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\0')) + 1);
   std::size_t from = 0;
   while (from < bytes.size()) {
     std::size_t end = bytes.find('\0', from);
@@ -156,10 +158,10 @@ void loadJob(const Request& request, Session& session, NamingJob& job) {
   std::vector<Text> given = request.paths;
   if (request.pathsOnInput)
     for (Text& path : inputPaths(session)) given.push_back(std::move(path));
-  HandIn in = checkHandedIn(session.fs, given, session.workingFolder());
+  HandIn in = checkHandedIn(session.fs, std::move(given), session.workingFolder());
   if (!in.refused.empty()) refuse(in.refused);
   const bool permitted = job.destinationMode && job.duplicates;
-  addHandedIn(job.list, in.found, !job.settings.files(), permitted, in.refused);
+  addHandedIn(job.list, std::move(in.found), !job.settings.files(), permitted, in.refused);
   if (!in.refused.empty()) refuse(in.refused);
   if (job.list.empty())
     throw BadInput{u"no rows: give paths, or -0 with NUL-separated paths on standard input, or --project FILE"};

@@ -2,6 +2,7 @@
 // when rows failed it (an option here, or a question on the terminal),
 // then the window's own rename operation with its record.
 
+#include <algorithm>
 #include <vector>
 
 #include "cli/commands.h"
@@ -90,14 +91,13 @@ void copyRows(const IndexList& all, const std::vector<std::size_t>& origin, Inde
 
 struct RowOutcome {
   std::string_view state = kSkipped;
-  Text result;
+  Text failure;  // the Result of a step that failed; else the row's own Result stands
 };
 
 // What became of every row of the whole list.
 std::vector<RowOutcome> rowOutcomes(const IndexList& all, const std::vector<std::size_t>& origin,
                                     const RecordedOutcome& outcome, OperationKind kind) {
   std::vector<RowOutcome> rows(all.size());
-  for (std::size_t i = 0; i < all.size(); ++i) rows[i].result = all.row(i).Result;  // after the safe order's marks
   for (const std::size_t i : origin) rows[i].state = outcome.record ? kDone : kNotTried;
   if (!outcome.record) return rows;
   for (const Step& step : outcome.record->steps) {
@@ -105,12 +105,17 @@ std::vector<RowOutcome> rowOutcomes(const IndexList& all, const std::vector<std:
     if (row.state == kFailed) continue;
     if (step.state == StepState::Failed) {
       row.state = kFailed;
-      row.result = Text(failurePrefix(kind)) + Text(fsErrorText(step.error));
+      row.failure = Text(failurePrefix(kind)) + Text(fsErrorText(step.error));
     } else if (step.state == StepState::Pending) {
       row.state = kNotTried;
     }
   }
   return rows;
+}
+
+// Row i's Result after the operation (the list's carries the safe order's marks).
+const Text& resultOf(const IndexList& all, const std::vector<RowOutcome>& rows, std::size_t i) {
+  return rows[i].failure.empty() ? all.row(i).Result : rows[i].failure;
 }
 
 std::string summary(const std::vector<RowOutcome>& rows, const RecordedOutcome& outcome, bool copy,
@@ -176,12 +181,13 @@ int runRename(const Request& request, Session& session) {
 
   const OperationKind kind = copy ? OperationKind::Copy : OperationKind::Rename;
   const std::vector<RowOutcome> rows = rowOutcomes(job.list, origin, outcome, kind);
+  const bool anyLeft = std::any_of(rows.begin(), rows.end(), [](const RowOutcome& row) { return row.state != kDone; });
+  // Every row is reported only where the output shows every row.
   std::vector<RowReport> reports;
-  reports.reserve(rows.size());
-  bool anyLeft = false;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    reports.push_back({i, &job.list.row(i), rows[i].result, rows[i].state});
-    anyLeft = anyLeft || rows[i].state != kDone;
+  if (request.json || request.verbose) {
+    reports.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      reports.push_back({i, &job.list.row(i), resultOf(job.list, rows, i), rows[i].state});
   }
   if (request.json) {
     std::string json = "{\"command\": \"" + std::string(verb) + "\", \"record\": ";
@@ -193,10 +199,12 @@ int runRename(const Request& request, Session& session) {
     session.out(rowTable(reports, true));
   }
   noteOutcome(session, outcome);
-  for (const RowReport& row : reports)
-    if (row.state == kFailed || row.state == kSkipped)
-      session.note("row " + std::to_string(row.row + 1) + ": " + forTerminal(row.item->OldName) + " -> " +
-                   forTerminal(row.item->Preview) + ": " + forTerminal(row.result));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].state != kFailed && rows[i].state != kSkipped) continue;
+    const IndexItem& item = job.list.row(i);
+    session.note("row " + std::to_string(i + 1) + ": " + forTerminal(item.OldName) + " -> " +
+                 forTerminal(item.Preview) + ": " + forTerminal(resultOf(job.list, rows, i)));
+  }
   session.note(summary(rows, outcome, copy, job.destination));
   const int status = exitStatusOf(outcome);
   return status == kExitDone && anyLeft ? kExitRowsFailed : status;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <numeric>
+#include <utility>
 
 #include "browse/source_list.h"
 #include "indexlist/duplicate_scan.h"
@@ -43,23 +45,37 @@ void keepRows(BulkAdd& add, Keep keep) {
 void dropDuplicates(const IndexList& list, BulkAdd& add) {
   keepRows(add, [&](std::size_t i) { return !list.containsSourcePath(add.rows[i].SourcePath); });
   const std::size_t n = add.rows.size();
-  std::vector<Text> keys;
+  PathKeys keys;
   keys.reserve(n);
-  for (std::size_t i = n; i-- > 0;) keys.push_back(pathKey(add.rows[i].SourcePath));
-  const DuplicateScan scan = scanDuplicates(keys);
+  for (std::size_t i = n; i-- > 0;) keys.add(add.rows[i].SourcePath);
+  const DuplicateScan scan = scanDuplicates(keys.keys());
   if (scan.later.empty()) return;
   std::vector<bool> repeat(n, false);
   for (std::size_t walked : scan.later) repeat[n - 1 - walked] = true;
   keepRows(add, [&](std::size_t i) { return !repeat[i]; });
 }
 
-// Fills a row made in place (a bulk add builds its rows where they stay).
-void fillIndexItem(IndexItem& item, const SourceEntry& entry) {
-  item.Index = entry.Index;
-  item.OldName = entry.FileName;
+// Fills a row made in place (a bulk add builds its rows where they stay);
+// an entry given as a temporary gives up its texts.
+template <class Entry>
+void fillIndexItem(IndexItem& item, Entry&& entry) {
+  item.Index = std::forward<Entry>(entry).Index;
+  item.OldName = std::forward<Entry>(entry).FileName;
   item.Preview = u"No Info";
-  item.SourcePath = entry.Path;
+  item.SourcePath = std::forward<Entry>(entry).Path;
   item.selected = true;
+}
+
+// The insert position, the selection cleared and whether the duplicate test
+// applies: what every bulk add settles before its rows.
+BulkAdd startBulkAdd(IndexList& list, AddChoice choice, bool duplicatesPermitted, std::size_t sourceCount) {
+  BulkAdd add;
+  add.choice = choice;
+  add.position = list.markedRow().value_or(list.size());
+  list.setAllSelected(false);
+  add.skipDuplicates = !list.empty() && !duplicatesPermitted;
+  add.sourceCount = sourceCount;
+  return add;
 }
 
 }  // namespace
@@ -67,6 +83,12 @@ void fillIndexItem(IndexItem& item, const SourceEntry& entry) {
 IndexItem newIndexItem(const SourceEntry& entry) {
   IndexItem item;
   fillIndexItem(item, entry);
+  return item;
+}
+
+IndexItem newIndexItem(SourceEntry&& entry) {
+  IndexItem item;
+  fillIndexItem(item, std::move(entry));
   return item;
 }
 
@@ -79,12 +101,7 @@ std::ptrdiff_t addSourceEntry(IndexList& list, const SourceEntry& entry, std::si
 }
 
 BulkAdd beginBulkAdd(IndexList& list, const SourceList& sources, AddChoice choice, bool duplicatesPermitted) {
-  BulkAdd add;
-  add.choice = choice;
-  add.position = list.markedRow().value_or(list.size());
-  list.setAllSelected(false);
-  add.skipDuplicates = !list.empty() && !duplicatesPermitted;
-  add.sourceCount = sources.size();
+  BulkAdd add = startBulkAdd(list, choice, duplicatesPermitted, sources.size());
   const auto& entries = sources.entries();
   const auto qualifying = static_cast<std::size_t>(
       std::count_if(entries.begin(), entries.end(), [&](const SourceEntry& e) { return qualifies(e, choice); }));
@@ -126,6 +143,14 @@ std::size_t endBulkAdd(IndexList& list, BulkAdd& add) {
   add.sourceRows.clear();
   if (add.choice == AddChoice::All && !list.empty()) list.setMarkedRow(0);
   return added;
+}
+
+std::size_t addBuiltRows(IndexList& list, std::vector<IndexItem> rows, bool duplicatesPermitted) {
+  BulkAdd add = startBulkAdd(list, AddChoice::Selected, duplicatesPermitted, rows.size());
+  add.sourceRows.resize(rows.size());
+  std::iota(add.sourceRows.begin(), add.sourceRows.end(), std::size_t{0});
+  add.rows = std::move(rows);
+  return endBulkAdd(list, add);
 }
 
 }  // namespace kavrin

@@ -33,6 +33,7 @@ enum class AddChoice { Selected, Checked, All };
 // The row a source entry becomes: its texts, "No Info" as the preview, no
 // result, unchecked and selected.
 IndexItem newIndexItem(const SourceEntry& entry);
+IndexItem newIndexItem(SourceEntry&& entry);  // takes the entry's texts
 
 // Inserts entry's row at position (the end when beyond it) and answers
 // where it landed, or -1 when skipDuplicates is set and a row already names
@@ -61,5 +62,11 @@ bool walkBulkAdd(BulkAdd& add, const std::function<bool()>& goOn);
 // Window thread. Answers the number of rows added. "> All >" leaves row 0
 // marked when the list has rows.
 std::size_t endBulkAdd(IndexList& list, BulkAdd& add);
+
+// Window thread. Adds rows made from entries that had no source list (each
+// a newIndexItem, in their order) as ">>" adds the selected entries of one:
+// at the marked row or the end, the rows there deselected, and each source
+// once unless duplicates are permitted. Answers the number of rows added.
+std::size_t addBuiltRows(IndexList& list, std::vector<IndexItem> rows, bool duplicatesPermitted);
 
 }  // namespace kavrin

@@ -23,9 +23,10 @@ void prefetch([[maybe_unused]] const void* address) {
 // plus one (0: free) and a part of the key's hash, so a probe reads the key's
 // text only when the hash part matches. Positions fit 32 bits: a list of
 // four billion rows would not fit in memory.
+template <class Key>
 class FirstSeen {
  public:
-  explicit FirstSeen(std::span<const Text> keys)
+  explicit FirstSeen(std::span<const Key> keys)
       : keys_(keys), slots_(std::bit_ceil(2 * keys.size() + 2)), mask_(slots_.size() - 1) {}
 
   void prefetchSlot(std::uint64_t hash) const { prefetch(&slots_[hash & mask_]); }
@@ -50,21 +51,20 @@ class FirstSeen {
     std::uint32_t tag = 0;
   };
 
-  std::span<const Text> keys_;
+  std::span<const Key> keys_;
   std::vector<Slot> slots_;
   std::size_t mask_;
 };
-
-}  // namespace
 
 // The slots are visited in random order, so on a large list nearly every
 // visit misses the cache. The hashes are taken a few keys ahead and their
 // slots fetched early, so those misses overlap instead of coming one after
 // another.
-DuplicateScan scanDuplicates(std::span<const Text> keys, const std::function<bool()>& goOn) {
+template <class Key>
+DuplicateScan scanKeys(std::span<const Key> keys, const std::function<bool()>& goOn) {
   constexpr std::size_t kAhead = 16;
   DuplicateScan scan;
-  FirstSeen seen(keys);
+  FirstSeen<Key> seen(keys);
   std::array<std::uint64_t, kAhead> ahead{};
   const auto take = [&](std::size_t position) {
     ahead[position % kAhead] = hashOf(keys[position]);
@@ -81,6 +81,37 @@ DuplicateScan scanDuplicates(std::span<const Text> keys, const std::function<boo
     if (!seen.insert(position, hash)) scan.later.push_back(position);
   }
   return scan;
+}
+
+}  // namespace
+
+DuplicateScan scanDuplicates(std::span<const Text> keys, const std::function<bool()>& goOn) {
+  return scanKeys(keys, goOn);
+}
+
+DuplicateScan scanDuplicates(std::span<const TextView> keys, const std::function<bool()>& goOn) {
+  return scanKeys(keys, goOn);
+}
+
+void PathKeys::reserve(std::size_t count) { added_.reserve(count); }
+
+void PathKeys::add(TextView path) {
+  const std::size_t offset = chars_.size();
+  appendPathKey(chars_, path);
+  if (TextView(chars_).substr(offset) == path) {
+    chars_.resize(offset);
+    added_.push_back({path});
+  } else {
+    added_.push_back({TextView(), offset, chars_.size() - offset});
+  }
+}
+
+std::span<const TextView> PathKeys::keys() {
+  views_.clear();
+  views_.reserve(added_.size());
+  for (const Key& key : added_)
+    views_.push_back(key.path.data() != nullptr ? key.path : TextView(chars_).substr(key.offset, key.length));
+  return views_;
 }
 
 std::vector<Text> sourcePathKeys(const IndexList& list) {

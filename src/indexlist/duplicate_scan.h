@@ -27,6 +27,30 @@ struct DuplicateScan {
 // false the scan stops and answers the copies found so far (all of them lie
 // among the keys already looked at). An empty goOn never stops.
 DuplicateScan scanDuplicates(std::span<const Text> keys, const std::function<bool()>& goOn = {});
+DuplicateScan scanDuplicates(std::span<const TextView> keys, const std::function<bool()>& goOn = {});
+
+// The pathKey() of many paths without an allocation per key: a key that is
+// its path's text as it stands (every key on this platform) is the path
+// itself, the others are written one after another into one buffer. The
+// paths must stay as they are while the keys are used.
+class PathKeys {
+ public:
+  // Room for count keys.
+  void reserve(std::size_t count);
+  void add(TextView path);
+  // In the order added; valid until the next add.
+  std::span<const TextView> keys();
+
+ private:
+  struct Key {
+    TextView path;  // the key itself; empty data for a key in chars_
+    std::size_t offset = 0;
+    std::size_t length = 0;
+  };
+  std::vector<Key> added_;
+  Text chars_;
+  std::vector<TextView> views_;
+};
 
 // The pathKey() of every row's SourcePath, from the top. Window thread.
 std::vector<Text> sourcePathKeys(const IndexList& list);

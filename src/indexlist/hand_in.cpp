@@ -1,10 +1,10 @@
 #include "indexlist/hand_in.h"
 
 #include <algorithm>
-#include <unordered_set>
 
-#include "browse/source_list.h"
 #include "indexlist/add_sources.h"
+#include "indexlist/duplicate_scan.h"
+#include "naming/name_questions.h"
 #include "platform/path.h"
 
 namespace kavrin {
@@ -94,52 +94,126 @@ Text paddedNumber(std::size_t number, std::size_t width) {
   return digits;
 }
 
+// The entry's own name: what follows the last separator ("" for the root).
+TextView nameOf(TextView path) {
+  const std::size_t separator = lastSeparator(path);
+  return separator == TextView::npos ? path : path.substr(separator + 1);
+}
+
+// A given text made a path, before the disk is asked what stands there.
+struct Resolved {
+  std::optional<Text> path;  // absolute, no "." or ".." parts; nothing when refused
+  HandInRefusal why = HandInRefusal::NotFound;
+  bool asFolder = false;   // written so that it can only name a folder
+  bool tookGiven = false;  // path holds the given text itself
+};
+
+// The given text as an absolute path without "." or ".." parts; given is
+// taken over when it already is one, and left as it was otherwise.
+Resolved resolveText(const FileSystem& fs, TextView workingFolder, Text&& given) {
+  Resolved out;
+  if (given.empty()) return out;
+  const bool relative = pathRoot(given).empty();
+  if (relative && pathRoot(workingFolder).empty()) {
+    out.why = HandInRefusal::NoWorkingFolder;
+    return out;
+  }
+  out.asFolder = writtenAsFolder(given);
+  if (!relative && isPlainPath(given)) {
+    out.path = std::move(given);  // what splitting and joining it again would give
+    out.tookGiven = true;
+  } else {
+    out.path = normalised(fs, workingFolder, given, relative, out.why);
+  }
+  return out;
+}
+
+// What stands at a resolved path decides whether it is taken.
+std::optional<FoundPath> taken(Text&& path, bool asFolder, Presence presence, HandInRefusal& why) {
+  if (presence == Presence::Absent) {
+    why = HandInRefusal::NotFound;
+    return std::nullopt;
+  }
+  if (asFolder && presence != Presence::Folder) {
+    why = HandInRefusal::NotAFolder;
+    return std::nullopt;
+  }
+  return FoundPath{std::move(path), presence == Presence::Folder};
+}
+
+// The paths' folder parts ("/a/" of "/a/b"; "" for the root, which has no
+// name to look up in a folder) and what stands at each path, asked per
+// folder the cheaper way.
+class PathQuestions {
+ public:
+  PathQuestions(const FileSystem& fs, const std::vector<Resolved>& paths)
+      : paths_(paths), questions_(fs, DiskReads::Cheapest), folders_(paths.size(), nullptr) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      if (!paths[i].path) continue;
+      const TextView path = *paths[i].path;
+      const std::size_t separator = lastSeparator(path);
+      if (separator == TextView::npos || separator + 1 == path.size()) continue;
+      folders_[i] = &questions_.folder(path.substr(0, separator + 1));
+      questions_.expect(*folders_[i], 1);
+    }
+  }
+
+  // What stands at path i; path i + kAhead is announced on the way.
+  Presence ask(std::size_t i) {
+    constexpr std::size_t kAhead = 8;
+    if (i + kAhead < paths_.size() && folders_[i + kAhead] != nullptr)
+      questions_.prefetch(*folders_[i + kAhead], nameAt(i + kAhead));
+    if (folders_[i] == nullptr) return questions_.askPath(*paths_[i].path, Question::Kind);
+    return questions_.ask(*folders_[i], nameAt(i), Question::Kind);
+  }
+
+ private:
+  TextView nameAt(std::size_t i) const { return nameOf(*paths_[i].path); }
+
+  const std::vector<Resolved>& paths_;
+  NameQuestions questions_;
+  std::vector<NameQuestions::Folder*> folders_;  // by path; none for the root
+};
+
 }  // namespace
 
 std::optional<FoundPath> resolveHandedIn(const FileSystem& fs, TextView workingFolder, TextView given,
                                          HandInRefusal& why) {
-  if (given.empty()) {
-    why = HandInRefusal::NotFound;
-    return std::nullopt;
+  Resolved resolved = resolveText(fs, workingFolder, Text(given));
+  why = resolved.why;
+  if (!resolved.path) return std::nullopt;
+  const Presence presence = presenceOf(fs.attributes(*resolved.path));
+  return taken(std::move(*resolved.path), resolved.asFolder, presence, why);
+}
+
+HandIn checkHandedIn(const FileSystem& fs, std::vector<Text> given, TextView workingFolder,
+                     std::span<const Text> notLocal) {
+  std::vector<Resolved> resolved;
+  resolved.reserve(given.size());
+  for (Text& each : given) resolved.push_back(resolveText(fs, workingFolder, std::move(each)));
+  HandIn in;
+  in.found.reserve(given.size());
+  PathQuestions questions(fs, resolved);
+  for (std::size_t i = 0; i < resolved.size(); ++i) {
+    Resolved& each = resolved[i];
+    HandInRefusal why = each.why;
+    std::optional<FoundPath> found;
+    if (each.path) {
+      const Presence presence = questions.ask(i);
+      found = taken(std::move(*each.path), each.asFolder, presence, why);
+    }
+    if (found)
+      in.found.push_back(std::move(*found));
+    else  // a refusal names the text as it was given
+      in.refused.push_back({each.tookGiven ? std::move(*each.path) : std::move(given[i]), why});
   }
-  const bool relative = pathRoot(given).empty();
-  if (relative && pathRoot(workingFolder).empty()) {
-    why = HandInRefusal::NoWorkingFolder;
-    return std::nullopt;
-  }
-  FoundPath found;
-  if (!relative && isPlainPath(given)) {
-    found.path = Text(given);  // what splitting and joining it again would give
-  } else {
-    std::optional<Text> joined = normalised(fs, workingFolder, given, relative, why);
-    if (!joined) return std::nullopt;
-    found.path = std::move(*joined);
-  }
-  const std::uint32_t attributes = fs.attributes(found.path);
-  if (attributes == kInvalidAttributes) {
-    why = HandInRefusal::NotFound;
-    return std::nullopt;
-  }
-  if (writtenAsFolder(given) && (attributes & kAttrFolder) == 0) {
-    why = HandInRefusal::NotAFolder;
-    return std::nullopt;
-  }
-  found.folder = (attributes & kAttrFolder) != 0;
-  return found;
+  for (const Text& each : notLocal) in.refused.push_back({each, HandInRefusal::NotLocal});
+  return in;
 }
 
 HandIn checkHandedIn(const FileSystem& fs, std::span<const Text> given, TextView workingFolder,
                      std::span<const Text> notLocal) {
-  HandIn in;
-  for (const Text& each : given) {
-    HandInRefusal why = HandInRefusal::NotFound;
-    if (std::optional<FoundPath> found = resolveHandedIn(fs, workingFolder, each, why))
-      in.found.push_back(std::move(*found));
-    else
-      in.refused.push_back({each, why});
-  }
-  for (const Text& each : notLocal) in.refused.push_back({each, HandInRefusal::NotLocal});
-  return in;
+  return checkHandedIn(fs, std::vector<Text>(given.begin(), given.end()), workingFolder, notLocal);
 }
 
 Text containingFolder(TextView path) {
@@ -148,45 +222,89 @@ Text containingFolder(TextView path) {
   return separator == 0 ? pathRoot(path) : Text(path.substr(0, separator));
 }
 
+namespace {
+
+// The places in found of the paths the index list takes, in their order;
+// the others go to refused. Of several paths naming one entry only the
+// first is taken unless duplicates are permitted.
+std::vector<std::size_t> takenPaths(std::span<const FoundPath> found, bool folders, bool duplicatesPermitted,
+                                    std::vector<RefusedItem>& refused) {
+  std::vector<std::size_t> taken;
+  taken.reserve(found.size());
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const FoundPath& each = found[i];
+    if (each.folder != folders)
+      refused.push_back({each.path, each.folder ? HandInRefusal::Folder : HandInRefusal::File});
+    else if (nameOf(each.path).empty())
+      refused.push_back({each.path, HandInRefusal::NoName});
+    else
+      taken.push_back(i);
+  }
+  if (duplicatesPermitted) return taken;
+  PathKeys keys;
+  keys.reserve(taken.size());
+  for (const std::size_t i : taken) keys.add(found[i].path);
+  const DuplicateScan scan = scanDuplicates(keys.keys());
+  std::vector<bool> repeat(taken.size(), false);
+  for (const std::size_t later : scan.later) repeat[later] = true;
+  std::size_t kept = 0;
+  for (std::size_t n = 0; n < taken.size(); ++n)
+    if (!repeat[n]) taken[kept++] = taken[n];
+  taken.resize(kept);
+  return taken;
+}
+
+// The digits of the last of count numbers: entries are numbered as one
+// listing numbers its entries ("1".."9", "01".."12").
+std::size_t numberWidth(std::size_t count) { return fromInt(static_cast<std::int64_t>(count)).size(); }
+
+// The entry of a found path taken as the n-th (from 0), without its path.
+SourceEntry entryFor(const FoundPath& found, std::size_t n, std::size_t width) {
+  SourceEntry entry;
+  entry.Index = paddedNumber(n + 1, width);
+  entry.FileName = Text(nameOf(found.path));
+  entry.selected = true;
+  return entry;
+}
+
+}  // namespace
+
 std::vector<SourceEntry> entriesToAdd(std::span<const FoundPath> found, bool folders, bool duplicatesPermitted,
                                       std::vector<RefusedItem>& refused) {
+  const std::vector<std::size_t> taken = takenPaths(found, folders, duplicatesPermitted, refused);
   std::vector<SourceEntry> entries;
-  entries.reserve(found.size());
-  std::unordered_set<Text> seen;
-  if (!duplicatesPermitted) seen.reserve(found.size());
-  for (const FoundPath& each : found) {
-    if (each.folder != folders) {
-      refused.push_back({each.path, each.folder ? HandInRefusal::Folder : HandInRefusal::File});
-      continue;
-    }
-    Text name = fileName(each.path);
-    if (name.empty()) {
-      refused.push_back({each.path, HandInRefusal::NoName});
-      continue;
-    }
-    if (!duplicatesPermitted && !seen.insert(pathKey(each.path)).second) continue;
-    SourceEntry entry;
-    entry.FileName = std::move(name);
-    entry.Path = each.path;
-    entry.selected = true;
-    entries.push_back(std::move(entry));
+  entries.reserve(taken.size());
+  const std::size_t width = numberWidth(taken.size());
+  for (std::size_t n = 0; n < taken.size(); ++n) {
+    entries.push_back(entryFor(found[taken[n]], n, width));
+    entries.back().Path = found[taken[n]].path;
   }
-  const std::size_t width = fromInt(static_cast<std::int64_t>(entries.size())).size();
-  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].Index = paddedNumber(i + 1, width);
   return entries;
 }
 
 // The Type decides the kind, as it does for the source list: a mixed list
 // would give folder rows to a rename that tests file names, or the reverse.
-// The hidden and system rules are not applied: the user named these.
+// The hidden and system rules are not applied: the user named these. The
+// rows are what ">>" would make of entriesToAdd(found), built at once: a
+// hand-in has no source list to keep its entries.
+void addHandedIn(IndexList& list, std::vector<FoundPath> found, bool folders, bool duplicatesPermitted,
+                 std::vector<RefusedItem>& refused) {
+  const std::vector<std::size_t> taken = takenPaths(found, folders, duplicatesPermitted, refused);
+  if (taken.empty()) return;
+  std::vector<IndexItem> rows;
+  rows.reserve(taken.size());
+  const std::size_t width = numberWidth(taken.size());
+  for (std::size_t n = 0; n < taken.size(); ++n) {
+    SourceEntry entry = entryFor(found[taken[n]], n, width);
+    entry.Path = std::move(found[taken[n]].path);
+    rows.push_back(newIndexItem(std::move(entry)));
+  }
+  addBuiltRows(list, std::move(rows), duplicatesPermitted);
+}
+
 void addHandedIn(IndexList& list, std::span<const FoundPath> found, bool folders, bool duplicatesPermitted,
                  std::vector<RefusedItem>& refused) {
-  SourceList handedIn;
-  handedIn.setEntries(entriesToAdd(found, folders, duplicatesPermitted, refused));
-  if (handedIn.empty()) return;
-  BulkAdd add = beginBulkAdd(list, handedIn, AddChoice::Selected, duplicatesPermitted);
-  walkBulkAdd(add, [] { return true; });
-  endBulkAdd(list, add);
+  addHandedIn(list, std::vector<FoundPath>(found.begin(), found.end()), folders, duplicatesPermitted, refused);
 }
 
 TextView refusalReason(HandInRefusal reason) { return kReasons[static_cast<std::size_t>(reason)]; }

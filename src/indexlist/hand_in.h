@@ -52,7 +52,12 @@ std::optional<FoundPath> resolveHandedIn(const FileSystem& fs, TextView workingF
                                          HandInRefusal& why);
 
 // Every given path resolved and looked up, and every item of notLocal
-// refused as it is.
+// refused as it is. The paths are looked up per folder the cheaper way (one
+// listing of a folder that many of them lie in, else one call per path), as
+// the test pass asks about its rows; both ways give the same outcome for the
+// same disk. Taking given by value lets the found paths keep its texts.
+HandIn checkHandedIn(const FileSystem& fs, std::vector<Text> given, TextView workingFolder,
+                     std::span<const Text> notLocal = {});
 HandIn checkHandedIn(const FileSystem& fs, std::span<const Text> given, TextView workingFolder,
                      std::span<const Text> notLocal = {});
 
@@ -70,6 +75,9 @@ std::vector<SourceEntry> entriesToAdd(std::span<const FoundPath> found, bool fol
 // selected source entries: at the marked row or the end, and each source
 // once unless duplicates are permitted (also against the rows already
 // there).
+// The rows take the paths' texts from found.
+void addHandedIn(IndexList& list, std::vector<FoundPath> found, bool folders, bool duplicatesPermitted,
+                 std::vector<RefusedItem>& refused);
 void addHandedIn(IndexList& list, std::span<const FoundPath> found, bool folders, bool duplicatesPermitted,
                  std::vector<RefusedItem>& refused);
 

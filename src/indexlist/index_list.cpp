@@ -14,7 +14,28 @@ constexpr TextView kUndoQuestion =
     u"If you apply this operation you will lose the undo of your last operation. Do you want to "
     u"continue?";
 
+// Counts the rows' source paths beside the counted ones, making room for
+// their texts as the first and last rows suggest: reading every row for
+// their exact length would cost a trip to memory per row.
+void countEach(PathCount& paths, std::size_t counted, const std::vector<IndexItem>& rows) {
+  if (rows.empty()) return;
+  const std::size_t chars = (rows.front().SourcePath.size() + rows.back().SourcePath.size() + 2) / 2 * rows.size();
+  paths.reserve(counted + rows.size(), chars);
+  paths.addEach(rows.size(), [&](std::size_t i) { return TextView(rows[i].SourcePath); });
+}
+
 }  // namespace
+
+bool IndexList::containsSourcePath(TextView path) const {
+  if (!pathsCounted_) countPaths();
+  return paths_.contains(path);
+}
+
+void IndexList::countPaths() const {
+  paths_.clear();
+  countEach(paths_, 0, rows_);
+  pathsCounted_ = true;
+}
 
 void IndexList::addObserver(IndexListObserver* observer) { observers_.push_back(observer); }
 
@@ -41,16 +62,15 @@ std::size_t IndexList::insertRows(std::size_t position, std::vector<IndexItem> i
   const std::size_t last = position + count - 1;
   ++revision_;
   notify([&](IndexListObserver& o) { o.rowsAboutToBeInserted(position, last); });
-  // Room for the paths' texts as the first and last rows suggest: reading
-  // every row for their exact length would cost a trip to memory per row.
-  const std::size_t chars = (items.front().SourcePath.size() + items.back().SourcePath.size() + 2) / 2 * count;
-  paths_.reserve(rows_.size() + count, chars);
-  paths_.addEach(count, [&](std::size_t i) { return TextView(items[i].SourcePath); });
-  if (rows_.empty())
+  if (rows_.empty()) {
     rows_.swap(items);  // a list filled at once takes the rows as they were built
-  else
+    paths_.clear();
+    pathsCounted_ = false;
+  } else {
+    if (pathsCounted_) countEach(paths_, rows_.size(), items);
     rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(position),
                  std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+  }
   if (markedRow_ && *markedRow_ >= position) *markedRow_ += count;
   notify([&](IndexListObserver& o) { o.rowsInserted(position, last); });
   return position;
@@ -60,7 +80,7 @@ void IndexList::setText(std::size_t row, IndexColumn column, Text text) {
   if (row >= rows_.size()) return;
   Text& field = rows_[row].text(column);
   if (column != IndexColumn::Result) ++revision_;
-  if (column == IndexColumn::SourcePath) {
+  if (column == IndexColumn::SourcePath && pathsCounted_) {
     paths_.remove(field);
     paths_.add(text);
   }
@@ -105,8 +125,10 @@ void IndexList::editRows(std::size_t first, std::size_t last,
     oldNameBefore.assign(item.OldName);
     edit(item);
     if (item.SourcePath != before) {
-      paths_.remove(before);
-      paths_.add(item.SourcePath);
+      if (pathsCounted_) {
+        paths_.remove(before);
+        paths_.add(item.SourcePath);
+      }
       ++revision_;
     }
     if (item.OldName != oldNameBefore) ++revision_;
@@ -131,7 +153,7 @@ void IndexList::removeRows(const std::vector<std::size_t>& positions) {
   auto next = positions.begin();
   for (std::size_t row = first; row < rows_.size(); ++row) {
     if (next != positions.end() && *next == row) {
-      paths_.remove(rows_[row].SourcePath);
+      if (pathsCounted_) paths_.remove(rows_[row].SourcePath);
       ++next;
       continue;
     }
@@ -155,6 +177,7 @@ void IndexList::clearAll() {
   notify([](IndexListObserver& o) { o.aboutToReset(); });
   std::vector<IndexItem>().swap(rows_);
   paths_.clear();
+  pathsCounted_ = true;
   markedRow_.reset();
   notify([](IndexListObserver& o) { o.reset(); });
 }

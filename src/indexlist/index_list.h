@@ -63,7 +63,7 @@ class IndexList {
   std::size_t insertRows(std::size_t position, std::vector<IndexItem> items);
 
   // Whether some row's SourcePath names the same entry as path.
-  bool containsSourcePath(TextView path) const { return paths_.contains(path); }
+  bool containsSourcePath(TextView path) const;
 
   void setText(std::size_t row, IndexColumn column, Text text);
   void setChecked(std::size_t row, bool checked);
@@ -112,8 +112,15 @@ class IndexList {
   void afterRemoval();
   std::vector<std::size_t> selectedRows() const;
 
+  void countPaths() const;
+
   std::vector<IndexItem> rows_;
-  PathCount paths_;
+  // The source paths are counted when first asked about: rows that come
+  // into an empty list at once (a bulk add, a project, a hand-in) and are
+  // renamed without another add never need the count. From then on every
+  // change keeps it up to date.
+  mutable PathCount paths_;
+  mutable bool pathsCounted_ = true;  // an empty list's count is complete
   std::optional<std::size_t> markedRow_;
   bool sortDescending_ = true;
   bool undoAvailable_ = false;

@@ -122,7 +122,7 @@ bool IndexList::removeFlagged(bool IndexItem::*flag) {
   std::size_t kept = 0;
   for (std::size_t row = 0; row < rows_.size(); ++row) {
     if (rows_[row].*flag) {
-      paths_.remove(rows_[row].SourcePath);
+      if (pathsCounted_) paths_.remove(rows_[row].SourcePath);
     } else {
       if (kept != row) rows_[kept] = std::move(rows_[row]);
       ++kept;

@@ -104,8 +104,12 @@ Presence NameQuestions::askPath(TextView path, Question question) const {
     case Question::IsFolder: return fs_.isFolder(path) ? Presence::Folder : Presence::Absent;
     case Question::Kind: break;
   }
-  if (!fs_.exists(path)) return Presence::Absent;
-  return fs_.isFolder(path) ? Presence::Folder : Presence::Entry;
+  return presenceOf(fs_.attributes(path));
+}
+
+Presence presenceOf(std::uint32_t attributes) {
+  if (attributes == kInvalidAttributes) return Presence::Absent;
+  return (attributes & kAttrFolder) != 0 ? Presence::Folder : Presence::Entry;
 }
 
 }  // namespace kavrin

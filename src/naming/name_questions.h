@@ -33,10 +33,15 @@ enum class DiskReads : std::uint8_t {
   PerName,   // the file system is asked about each name
 };
 
-// Exists and IsFolder each cost one call when asked per name: the first
-// answers Entry for whatever stands there, a folder too; the second answers
-// Folder or Absent, following a link as a stat does. Kind answers all three.
+// Each costs one call when asked per name. Exists answers Entry for
+// whatever stands there, a folder too; IsFolder answers Folder or Absent,
+// following a link as a stat does; Kind answers all three.
 enum class Question : std::uint8_t { Exists, IsFolder, Kind };
+
+// What attributes() says stands at a path, in one call: it follows a link
+// as a stat does and falls back to the entry itself (a dangling link) as
+// exists() sees it.
+Presence presenceOf(std::uint32_t attributes);
 
 class NameQuestions {
  public:

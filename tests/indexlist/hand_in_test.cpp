@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/path.h"
 #include "platform/posix/posix_file_system.h"
@@ -93,6 +96,85 @@ TEST_F(HandInTest, RelativePathsWithoutAWorkingFolderAreRefused) {
   EXPECT_EQ(in.refused[0].reason, HandInRefusal::NoWorkingFolder);
   EXPECT_EQ(in.refused[1].reason, HandInRefusal::NotLocal);
   EXPECT_EQ(in.refused[1].given, u"sftp://h/x");
+}
+
+// The real file system, counting the folders it lists.
+class ListingCounter : public PosixFileSystem {
+ public:
+  bool readWholeFolder(TextView folder, const std::function<void(const DirEntry&)>& visit) const override {
+    ++listings;
+    return PosixFileSystem::readWholeFolder(folder, visit);
+  }
+  mutable int listings = 0;
+};
+
+// One path's outcome as a text: "file:PATH", "folder:PATH" or the refusal.
+std::string outcomeOf(const std::optional<FoundPath>& found, HandInRefusal why) {
+  if (found) return (found->folder ? "folder:" : "file:") + toNative(found->path);
+  const char* names[] = {"NotFound", "NotLocal", "NoWorkingFolder", "ParentAfterLink",
+                         "NotAFolder", "NoName", "Folder", "File"};
+  return names[static_cast<int>(why)];
+}
+
+// Many paths in one folder are looked up in one listing of it, a few one by
+// one; either way each path gets what a look-up of that path alone gives, in
+// the order given.
+TEST_F(HandInTest, ManyPathsInAFolderGetWhatEachPathAloneGets) {
+  const std::string many = folder.native("many");
+  std::filesystem::create_directories(many + "/sub");
+  for (int i = 0; i < 12; ++i) writeFile(many + "/f" + std::to_string(i), "f");
+  writeFile(many + "/bad\xff.txt", "x");
+  std::filesystem::create_symlink(many + "/f0", many + "/toFile");
+  std::filesystem::create_directory_symlink(many + "/sub", many + "/toFolder");
+  std::filesystem::create_symlink(many + "/gone", many + "/dangling");
+  std::vector<std::string> names = {"f0",     "sub",       "toFile",   "toFolder", "dangling", "missing",
+                                    "F1",     "bad\xff.txt", "bad\xfe.txt", "f2/",      "sub/",     "toFolder/",
+                                    "dangling/", "./f3",   "sub/../f4", "toFolder/../f5", "f6"};
+  for (int i = 7; i < 12; ++i) names.push_back("f" + std::to_string(i));
+  std::vector<Text> given;
+  std::vector<std::string> alone;
+  for (const std::string& name : names) {
+    given.push_back(fromNative(name));
+    HandInRefusal why = HandInRefusal::NotLocal;
+    const std::optional<FoundPath> found = resolveHandedIn(fs, fromNative(many), given.back(), why);
+    alone.push_back(outcomeOf(found, why));
+  }
+  given.push_back(u"/");  // the root: no folder to list it in
+  alone.push_back("folder:/");
+
+  ListingCounter counting;
+  const HandIn in = checkHandedIn(counting, given, fromNative(many));
+  EXPECT_EQ(counting.listings, 1);
+  std::vector<std::string> together;
+  std::size_t found = 0, refused = 0;
+  for (const std::string& expected : alone) {
+    // Found and refused paths each keep the order given.
+    const bool wasFound = expected.find(':') != std::string::npos;
+    if (wasFound) {
+      ASSERT_LT(found, in.found.size());
+      together.push_back(outcomeOf(in.found[found++], HandInRefusal::NotLocal));
+    } else {
+      ASSERT_LT(refused, in.refused.size());
+      together.push_back(outcomeOf(std::nullopt, in.refused[refused].reason));
+      EXPECT_EQ(in.refused[refused++].given, given[together.size() - 1]);  // as it was given
+    }
+  }
+  EXPECT_EQ(together, alone);
+  EXPECT_EQ(found, in.found.size());
+  EXPECT_EQ(refused, in.refused.size());
+  EXPECT_EQ(alone[1], "folder:" + many + "/sub");
+  EXPECT_EQ(alone[4], "file:" + many + "/dangling");
+  EXPECT_EQ(alone[5], "NotFound");
+  EXPECT_EQ(alone[9], "NotAFolder");
+
+  // A few paths: asked one by one.
+  ListingCounter fewCounting;
+  const Text few[] = {fromNative(many + "/f0"), fromNative(many + "/missing")};
+  const HandIn fewIn = checkHandedIn(fewCounting, few, Text());
+  EXPECT_EQ(fewCounting.listings, 0);
+  ASSERT_EQ(fewIn.found.size(), 1u);
+  ASSERT_EQ(fewIn.refused.size(), 1u);
+  EXPECT_EQ(fewIn.refused[0].reason, HandInRefusal::NotFound);
 }
 
 TEST(HandInEntries, TakeOneKindEachPathOnceAndNumberThemInOrder) {

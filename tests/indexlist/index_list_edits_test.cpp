@@ -142,13 +142,20 @@ TEST_F(IndexListEdits, DuplicateTestFollowsEveryKindOfEdit) {
        },
        {u"/d/a", u"/d/b", u"/d/c"}, {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    list.clearAll();
-    SetUp();
-    c.edit(list, kit);
-    for (const Text& p : c.present) EXPECT_TRUE(list.containsSourcePath(p)) << toUtf8(p);
-    for (const Text& p : c.absent) EXPECT_FALSE(list.containsSourcePath(p)) << toUtf8(p);
+  // The list counts its paths when first asked: edits before that and
+  // edits after it must both leave the right answers.
+  for (const bool askedBefore : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (askedBefore ? ", asked before the edit" : ""));
+      list.clearAll();
+      SetUp();
+      if (askedBefore) {
+        EXPECT_FALSE(list.containsSourcePath(u"/d/x"));
+      }
+      c.edit(list, kit);
+      for (const Text& p : c.present) EXPECT_TRUE(list.containsSourcePath(p)) << toUtf8(p);
+      for (const Text& p : c.absent) EXPECT_FALSE(list.containsSourcePath(p)) << toUtf8(p);
+    }
   }
 }
 
