@@ -10,6 +10,7 @@
 #include "cli/help.h"
 #include "cli/options.h"
 #include "cli/refusal_text.h"
+#include "platform/posix/posix_heap.h"
 
 namespace kavrin::cli {
 namespace {
@@ -62,6 +63,7 @@ int run(int argc, const char* const* argv) {
 }  // namespace kavrin::cli
 
 int main(int argc, char** argv) {
+  kavrin::posix::keepFreedMemory();
   // Large writes to a pipe or a file, one at a time; the table of 100,000
   // rows goes out in a few calls.
   static char buffer[1 << 16];

@@ -46,9 +46,13 @@ std::string rowTable(std::span<const RowReport> rows, bool withState) {
   return out;
 }
 
+// Built by appending: g++ 12's overlap check misreads a literal added to a
+// temporary in an optimised build.
 std::string jsonTextField(std::string_view key, TextView text) {
-  std::string out = "\"" + std::string(key) + "\": " + jsonString(text);
-  if (!isExactUnicode(text)) out += ", \"" + std::string(key) + "_base64\": \"" + base64(toNative(text)) + "\"";
+  std::string out = "\"";
+  out.append(key).append("\": ").append(jsonString(text));
+  if (!isExactUnicode(text))
+    out.append(", \"").append(key).append("_base64\": \"").append(base64(toNative(text))).append("\"");
   return out;
 }
 
