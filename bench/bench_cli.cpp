@@ -6,6 +6,13 @@
 //                    the record and the renames. Against cli_rename_floor, a
 //                    small C program that only calls renameat2 in a loop on
 //                    the same files. Goal at most 1.3.
+//   cli_rename_safe_floor_100k  no goal: cli_rename_safe_floor, a C program
+//                    doing only what a safe rename must (the paths read, one
+//                    listing to test them, each source's identity, the plan
+//                    recorded and synced before the first rename, the
+//                    no-replace renames, their outcomes recorded in synced
+//                    batches), against the same floor: the least
+//                    cli_rename_100k can be.
 //
 // Both run as child processes on fresh files made outside the timed region
 // and written back to the disk first; the figure is the processor time the
@@ -93,16 +100,25 @@ std::optional<Trial> runChild(const std::vector<std::string>& args, const std::s
   return trial;
 }
 
+enum class Side { Cli, Floor, SafeFloor };
+
+std::vector<std::string> commandLine(Side side, const std::string& folder, const std::string& records) {
+  switch (side) {
+    case Side::Cli: return {KAVRIN_CLI, "rename", "-0", "--format", "IMAGE/i"};
+    case Side::Floor: return {KAVRIN_CLI_FLOOR, folder, std::to_string(kRows)};
+    case Side::SafeFloor: break;
+  }
+  return {KAVRIN_CLI_SAFE_FLOOR, folder, records + "/record"};
+}
+
 // One side: fresh files and a fresh state folder, the program run on them,
 // every file at its new name afterwards.
-void BM_Side(benchmark::State& state, bool cli) {
+void BM_Side(benchmark::State& state, Side side) {
   bench::leastOf(state, kTrials, "the program did not rename every file", [&]() -> std::optional<Trial> {
     const Folder folder(scratchRoot);
     const Folder records(scratchRoot);
     const std::string input = makeFiles(folder.path());
-    const std::vector<std::string> args =
-        cli ? std::vector<std::string>{KAVRIN_CLI, "rename", "-0", "--format", "IMAGE/i"}
-            : std::vector<std::string>{KAVRIN_CLI_FLOOR, folder.path(), std::to_string(kRows)};
+    const std::vector<std::string> args = commandLine(side, folder.path(), records.path());
     std::optional<Trial> trial = runChild(args, input, records.path());
     ::unlink(input.c_str());
     if (!exists(folder.path() + "/" + numbered("IMAGE", kRows)) || exists(folder.path() + "/" + numbered("DSC", 1)))
@@ -111,8 +127,9 @@ void BM_Side(benchmark::State& state, bool cli) {
   });
 }
 
-void BM_CliRename(benchmark::State& state) { BM_Side(state, true); }
-void BM_CliFloor(benchmark::State& state) { BM_Side(state, false); }
+void BM_CliRename(benchmark::State& state) { BM_Side(state, Side::Cli); }
+void BM_CliFloor(benchmark::State& state) { BM_Side(state, Side::Floor); }
+void BM_CliSafeFloor(benchmark::State& state) { BM_Side(state, Side::SafeFloor); }
 
 }  // namespace
 }  // namespace kavrin
@@ -122,15 +139,24 @@ int main(int argc, char** argv) {
   const std::optional<std::string> root = bench::makeScratchRoot("clibench");
   if (!root) return 1;
   scratchRoot = *root;
-  benchmark::RegisterBenchmark("BM_CliRename", BM_CliRename)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_CliFloor", BM_CliFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+  struct Case {
+    const char* name;
+    void (*function)(benchmark::State&);
+  };
+  for (const Case& c : {Case{"BM_CliRename", BM_CliRename}, Case{"BM_CliFloor", BM_CliFloor},
+                        Case{"BM_CliSafeFloor", BM_CliSafeFloor}})
+    benchmark::RegisterBenchmark(c.name, c.function)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
   const std::vector<bench::Ratio> ratios = {
       {"cli_rename_100k", "BM_CliRename/iterations:1/manual_time", "BM_CliFloor/iterations:1/manual_time"},
+      {"cli_rename_safe_floor_100k", "BM_CliSafeFloor/iterations:1/manual_time",
+       "BM_CliFloor/iterations:1/manual_time"},
   };
   const std::vector<std::string> details = {
       "file system: " + bench::fileSystemName(scratchRoot.c_str()) + " (" + scratchRoot + ")",
       "rows: " + std::to_string(kRows) + ", paths on standard input",
       "goal: cli_rename_100k at most 1.3",
+      "cli_rename_safe_floor_100k has no goal: plain calls doing what a safe rename must (listing, identities, "
+      "synced record, no-replace renames), the least cli_rename_100k can be",
   };
   const int status = bench::runAndPrintRatios(argc, argv, ratios, details);
   bench::removeTree(scratchRoot);
