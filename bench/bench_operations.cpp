@@ -422,20 +422,31 @@ void BM_JobRenameFloor(benchmark::State& state) {
   });
 }
 
-void BM_CopyBaseline(benchmark::State& state) {
+// Times copyAll on fresh copies of the same sources into an empty
+// destination; copyAll answers how many copies failed.
+template <class CopyAll>
+void timeCopies(benchmark::State& state, const char* wrongOutcome, CopyAll copyAll) {
   const std::int64_t n = state.range(0);
   const Folder sources(scratchRoot);
   const std::vector<std::string> names = makeFiles(sources.path(), n, kCopyBytes);
-  leastOf(state, kCopyTrials, "the plain copies failed", [&]() -> std::optional<Trial> {
+  leastOf(state, kCopyTrials, wrongOutcome, [&]() -> std::optional<Trial> {
     const Folder destination(scratchRoot);
     settle(destination.path());
     const PlainPaths paths = plainPaths(sources.path(), names, destination.path());
     std::int64_t failures = listingChecks(paths);
     const Stopwatch watch;
-    for (std::size_t i = 0; i < paths.sources.size(); ++i)
-      if (!plainCopy(paths.sources[i].c_str(), paths.targets[i].c_str())) ++failures;
+    failures += copyAll(paths, destination.path());
     const Trial trial = watch.stop();
     return failures == 0 ? std::optional(trial) : std::nullopt;
+  });
+}
+
+void BM_CopyBaseline(benchmark::State& state) {
+  timeCopies(state, "the plain copies failed", [](const PlainPaths& paths, const std::string&) {
+    std::int64_t failures = 0;
+    for (std::size_t i = 0; i < paths.sources.size(); ++i)
+      if (!plainCopy(paths.sources[i].c_str(), paths.targets[i].c_str())) ++failures;
+    return failures;
   });
 }
 
@@ -444,16 +455,9 @@ void BM_CopyBaseline(benchmark::State& state) {
 // moved to its name with the no-replace rename. No goal: it shows how much
 // of copy_10k the safe form itself takes.
 void BM_CopySafeFloor(benchmark::State& state) {
-  const std::int64_t n = state.range(0);
-  const Folder sources(scratchRoot);
-  const std::vector<std::string> names = makeFiles(sources.path(), n, kCopyBytes);
-  leastOf(state, kCopyTrials, "the safe plain copies failed", [&]() -> std::optional<Trial> {
-    const Folder destination(scratchRoot);
-    settle(destination.path());
-    const PlainPaths paths = plainPaths(sources.path(), names, destination.path());
-    std::int64_t failures = listingChecks(paths);
-    const Stopwatch watch;
-    const int folder = ::open(destination.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  timeCopies(state, "the safe plain copies failed", [](const PlainPaths& paths, const std::string& destination) {
+    std::int64_t failures = 0;
+    const int folder = ::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     std::vector<std::string> batch;
     const auto publish = [&] {
       ::syncfs(folder);
@@ -463,7 +467,7 @@ void BM_CopySafeFloor(benchmark::State& state) {
       batch.clear();
     };
     for (std::size_t i = 0; i < paths.sources.size(); ++i) {
-      std::string temporary = destination.path() + "/.part-" + std::to_string(i);
+      std::string temporary = destination + "/.part-" + std::to_string(i);
       if (!plainCopy(paths.sources[i].c_str(), temporary.c_str())) ++failures;
       batch.push_back(std::move(temporary));
       batch.push_back(paths.targets[i]);
@@ -471,8 +475,7 @@ void BM_CopySafeFloor(benchmark::State& state) {
     }
     publish();
     ::close(folder);
-    const Trial trial = watch.stop();
-    return failures == 0 ? std::optional(trial) : std::nullopt;
+    return failures;
   });
 }
 
