@@ -20,6 +20,14 @@ NameCheck FolderVolume::check(TextView name) const {
   return checkName(*rules, name);
 }
 
+FsError FolderVolume::refusal(TextView name) const {
+  switch (check(name).broken) {
+    case NameBreak::None: return FsError::None;
+    case NameBreak::VolumeUnknown: return FsError::VolumeUnknown;
+    default: return FsError::NotAllowedHere;
+  }
+}
+
 const FolderVolume& TargetVolumes::of(TextView folder, TextView knownName) {
   const TextView key = folderKey(folder);
   if (last_ != nullptr && key == lastKey_) return *last_;

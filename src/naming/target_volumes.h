@@ -30,6 +30,9 @@ struct FolderVolume {
   // The rules of the folder's volume broken by name; VolumeUnknown when the
   // folder is there but its volume could not be asked.
   NameCheck check(TextView name) const;
+  // The same as the reason an operation gives for not acting: None,
+  // VolumeUnknown, or NotAllowedHere for a rule the name breaks.
+  FsError refusal(TextView name) const;
 };
 
 class TargetVolumes {

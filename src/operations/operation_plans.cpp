@@ -27,15 +27,6 @@ Step failedStep(StepKind kind, std::uint32_t row, Text from, Text to, FsError er
   return step;
 }
 
-// Why the volume of the folder refuses name, or None.
-FsError volumeRefusal(const FolderVolume& volume, TextView name) {
-  switch (volume.check(name).broken) {
-    case NameBreak::None: return FsError::None;
-    case NameBreak::VolumeUnknown: return FsError::VolumeUnknown;
-    default: return FsError::NotAllowedHere;
-  }
-}
-
 class CopyPlanner {
  public:
   CopyPlanner(FileSystem& fs, OperationRecord& record, const std::atomic<bool>& cancel)
@@ -65,7 +56,7 @@ class CopyPlanner {
   void add(Step step) { record_.steps.push_back(std::move(step)); }
 
   // Why the destination's volume refuses an entry of this name, or None.
-  FsError refusal(TextView name) { return volumeRefusal(volumes_.of(record_.base), name); }
+  FsError refusal(TextView name) { return volumes_.of(record_.base).refusal(name); }
 
   // What stands at base/relative now. A row's own target, straight in the
   // destination, is looked for in the destination's listing first: mostly
@@ -394,7 +385,7 @@ OperationRecord planRename(FileSystem& fs, const std::vector<RowPaths>& rows, bo
       const FolderVolume& volume = volumes.of(folder, name);
       if (seen != FsError::None) {
         resolve(step, StepState::Failed, seen);
-      } else if (const FsError refused = volumeRefusal(volume, row.Preview); refused != FsError::None) {
+      } else if (const FsError refused = volume.refusal(row.Preview); refused != FsError::None) {
         resolve(step, StepState::Failed, refused);
       } else if (volume.ignoresCase() && name != row.Preview && sameIgnoringCase(name, row.Preview)) {
         // The volume finds the entry under its new spelling and may take a

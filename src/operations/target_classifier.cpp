@@ -109,6 +109,7 @@ PassTargets classifyTargets(const FileSystem& fs, const std::vector<RowPaths>& r
     pass.classes[r].holder = TargetHolder::NotMoved;
     pass.classes[r].error = error;
   };
+  TargetVolumes volumes(fs);
   for (std::uint32_t r = 0; r < n; ++r) {
     const RowPaths& row = rows[r];
     if (!isSingleComponent(row.Preview)) {
@@ -119,6 +120,13 @@ PassTargets classifyTargets(const FileSystem& fs, const std::vector<RowPaths>& r
     pass.targets[r] = folderPrefix(row.SourcePath) + row.Preview;
     if (const FsError error = fs.identity(row.SourcePath, pass.sources[r]); error != FsError::None) {
       notMoved(r, error);
+      continue;
+    }
+    // A name the volume refuses is never tried: a FAT driver drops the entry.
+    const TextView folder = folderView(row.SourcePath);
+    if (const FsError refused = volumes.of(folder, nameView(row.SourcePath)).refusal(row.Preview);
+        refused != FsError::None) {
+      notMoved(r, refused);
       continue;
     }
     if (pass.targets[r] == row.SourcePath) {
@@ -132,7 +140,6 @@ PassTargets classifyTargets(const FileSystem& fs, const std::vector<RowPaths>& r
   }
 
   std::vector<bool> claimed(n, false);
-  TargetVolumes volumes(fs);
   for (std::uint32_t r = 0; r < n; ++r) {
     TargetClass& c = pass.classes[r];
     if (c.holder != TargetHolder::Free) continue;

@@ -17,6 +17,7 @@
 #include "naming/test_pass.h"
 #include "operations/operation_plans.h"
 #include "operations/recorded_operation.h"
+#include "operations/safe_order.h"
 #include "platform/loop_volume.h"
 #include "platform/path.h"
 #include "platform/posix/posix_file_system.h"
@@ -160,6 +161,20 @@ TEST_P(VolumeNames, ThePassNamesTheRuleAndTheRenameKeepsToIt) {
   EXPECT_EQ(namesIn(volume->native()), after);
   EXPECT_EQ(readFile(volume->native("Taken.jpg")), "taken");
   EXPECT_EQ(readFile(volume->native("OWN.JPG")), "Own.jpg");
+}
+
+// The rename in a safe order leaves a refused name alone just the same.
+TEST_P(VolumeNames, TheSafeOrderLeavesRefusedNamesAlone) {
+  const std::vector<Row> table = {rows()[0], rows()[1], rows()[3], rows()[4]};
+  for (const Row& row : table) writeFile(volume->native(row.source), row.source);
+  fill(table, volume->native());
+  pass(DiskReads::Cheapest);
+  PosixRecordStore records(state.path());
+  const RecordedOutcome done = runRecorded(fs, records, planSafeRename(fs, rowPaths(), false), false, noCancel, nullptr);
+  ASSERT_EQ(done.answer, 1) << toUtf8(done.message);
+  std::set<std::string> after;
+  for (const Row& row : table) after.insert(std::string(expected(row)) == kOk ? row.name : row.source);
+  EXPECT_EQ(namesIn(volume->native()), after);
 }
 
 // Copies into a folder on the volume: the names are those of the volume
