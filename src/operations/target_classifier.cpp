@@ -36,13 +36,7 @@ bool sameName(const Text& target, const Text& source) {
   return folderView(target) == folderView(source) && lowered(fileName(target)) == lowered(fileName(source));
 }
 
-// Whether the row's new name is its source's in another case, in a folder
-// that ignores case.
-bool changesCaseOnly(TargetVolumes& volumes, const RowPaths& row) {
-  const Text folder = folderPrefix(row.SourcePath);
-  const TextView name = TextView(row.SourcePath).substr(folder.size());
-  return name != row.Preview && sameIgnoringCase(name, row.Preview) && volumes.of(folder, name).ignoresCase();
-}
+constexpr std::uint32_t kNoRow = 0xFFFFFFFFu;
 
 enum class Fate : std::uint8_t { Unknown, Visiting, Moves, Stuck };
 
@@ -139,30 +133,39 @@ PassTargets classifyTargets(const FileSystem& fs, const std::vector<RowPaths>& r
     if (!fresh && samePath(rows[it->second].SourcePath, row.SourcePath)) notMoved(r, FsError::NotFound);
   }
 
+  // On a folder that ignores case, the sources of the rows that move, by
+  // their folder and name in one case: FUSE drivers give every spelling
+  // looked up an inode number of its own, so the identity cannot tell that a
+  // row's entry answered to another spelling of its name. Only one spelling
+  // of a name can stand in such a folder, so the name alone tells.
+  std::unordered_map<Text, std::uint32_t> byFoldedSource;
+  const auto foldedKey = [](TextView path) { return Text(folderView(path)) + caseKey(nameView(path)); };
+  for (std::uint32_t r = 0; r < n; ++r)
+    if (pass.classes[r].holder == TargetHolder::Free && volumes.of(folderView(rows[r].SourcePath)).ignoresCase())
+      byFoldedSource.emplace(foldedKey(rows[r].SourcePath), r);
+
   std::vector<bool> claimed(n, false);
   for (std::uint32_t r = 0; r < n; ++r) {
     TargetClass& c = pass.classes[r];
     if (c.holder != TargetHolder::Free) continue;
     FileIdentity there;
     if (fs.identity(pass.targets[r], there) != FsError::None || !there.exists()) continue;
-    if (changesCaseOnly(volumes, rows[r]) && !claimed[r]) {
-      // FUSE drivers give the other spelling an inode number of its own, so
-      // the identity cannot tell that the row's own entry answered.
-      claimed[r] = true;
-      c.holder = TargetHolder::Row;
-      c.row = r;
-      continue;
-    }
+    std::uint32_t holder = kNoRow;
     const auto it = bySource.find(keyOf(there));
-    const bool byRow = it != bySource.end() && pass.classes[it->second].holder != TargetHolder::NotMoved &&
-                       sameName(pass.targets[r], rows[it->second].SourcePath);
-    if (!byRow || claimed[it->second]) {
+    if (it != bySource.end() && pass.classes[it->second].holder != TargetHolder::NotMoved &&
+        sameName(pass.targets[r], rows[it->second].SourcePath)) {
+      holder = it->second;
+    } else if (!byFoldedSource.empty()) {
+      if (const auto folded = byFoldedSource.find(foldedKey(pass.targets[r])); folded != byFoldedSource.end())
+        holder = folded->second;
+    }
+    if (holder == kNoRow || claimed[holder]) {
       c.holder = TargetHolder::Outside;  // or wanted by an earlier row of the list
       continue;
     }
-    claimed[it->second] = true;
+    claimed[holder] = true;
     c.holder = TargetHolder::Row;
-    c.row = it->second;
+    c.row = holder;
   }
   settleChains(pass);
   return pass;

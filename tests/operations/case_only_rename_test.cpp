@@ -17,6 +17,7 @@
 #include "operations/recorded_operation.h"
 #include "operations/safe_order.h"
 #include "operations/step_runner.h"
+#include "operations/target_classifier.h"
 #include "operations/undo_operation.h"
 #include "platform/loop_volume.h"
 #include "platform/path.h"
@@ -84,6 +85,24 @@ TEST_P(CaseOnlyRename, GoesThroughATemporaryAndTheUndoTakesItBack) {
     EXPECT_TRUE(undone.failures.empty());
     EXPECT_EQ(contentsOf(volume->native()), before);
   }
+}
+
+// Rows held by other rows under another case of their names: the safe
+// order finds the holders by name, as the driver's inode numbers differ
+// for each spelling.
+TEST_P(CaseOnlyRename, ChainsAndSwapsAcrossCaseRunInASafeOrder) {
+  PosixRecordStore records(state.path());
+  const std::vector<RowPaths> list = {{volume->path("img01.jpg"), u"MIXED.jpg"},
+                                      {volume->path("Mixed.JPG"), u"Other.JPG"},
+                                      {volume->path("other.jpg"), u"IMG01.JPG"}};
+  const PassTargets pass = classifyTargets(fs, list);
+  EXPECT_EQ(rowsHeldByRows(pass), 3u);
+  const RecordedOutcome done = runRecorded(fs, records, planSafeRename(pass, list, false), false, cancel, nullptr);
+  EXPECT_TRUE(done.failures.empty());
+  EXPECT_EQ(contentsOf(volume->native()),
+            (Folder{{"MIXED.jpg", "img01.jpg"}, {"Other.JPG", "Mixed.JPG"}, {"IMG01.JPG", "other.jpg"}}));
+  runRecorded(fs, records, planUndo(*done.record), true, cancel, nullptr);
+  EXPECT_EQ(contentsOf(volume->native()), before);
 }
 
 // A project's undo, made from its rows without a record, changes the case
