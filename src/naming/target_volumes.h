@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "naming/volume_rules.h"
+#include "platform/file_identity.h"
 #include "platform/fs_error.h"
 #include "platform/text.h"
 
@@ -33,6 +34,11 @@ struct FolderVolume {
   // The same as the reason an operation gives for not acting: None,
   // VolumeUnknown, or NotAllowedHere for a rule the name breaks.
   FsError refusal(TextView name) const;
+  // The identity of an entry about to be renamed here, as the record keeps
+  // it for the undo: without its time where a rename changes that.
+  void keepForUndo(FileIdentity& identity) const {
+    if (found() && !rules->renameKeepsTime) identity.modifiedNs = kTimeNotKept;
+  }
 };
 
 class TargetVolumes {

@@ -13,14 +13,14 @@ constexpr TextView kWindowsForbidden = u"\"*/:<>?\\|";
 constexpr TextView kFatDriverForbidden = u"\"*/:<>?\\|\u007F";
 
 constexpr VolumeRules kRules[] = {
-    // kind                       forbidden            ctrl   ascii  unicode trail  device maxUnits
-    {VolumeKind::Posix, u"/", false, false, false, false, false, 0},
-    {VolumeKind::Vfat, kWindowsForbidden, true, false, true, true, true, 255},
-    {VolumeKind::FatAsciiNames, kFatDriverForbidden, true, true, true, true, true, 255},
-    {VolumeKind::Exfat, kWindowsForbidden, true, false, true, true, true, 255},
-    {VolumeKind::Ntfs, kWindowsForbidden, true, false, true, true, true, 255},
-    {VolumeKind::Smb, kWindowsForbidden, true, false, true, true, true, 255},
-    {VolumeKind::WindowsFamily, kWindowsForbidden, true, false, true, true, true, 255},
+    // kind, forbidden, controls, asciiOnly, unicodeOnly, trailingDotOrSpace, deviceNames, maxUnits, renameKeepsTime
+    {VolumeKind::Posix, u"/", false, false, false, false, false, 0, true},
+    {VolumeKind::Vfat, kWindowsForbidden, true, false, true, true, true, 255, true},
+    {VolumeKind::FatAsciiNames, kFatDriverForbidden, true, true, true, true, true, 255, false},
+    {VolumeKind::Exfat, kWindowsForbidden, true, false, true, true, true, 255, true},
+    {VolumeKind::Ntfs, kWindowsForbidden, true, false, true, true, true, 255, true},
+    {VolumeKind::Smb, kWindowsForbidden, true, false, true, true, true, 255, true},
+    {VolumeKind::WindowsFamily, kWindowsForbidden, true, false, true, true, true, 255, true},
 };
 
 constexpr TextView kDeviceNames[] = {u"CON",  u"PRN",  u"AUX",  u"NUL",  u"COM1", u"COM2", u"COM3", u"COM4",

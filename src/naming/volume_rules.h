@@ -26,6 +26,10 @@ struct VolumeRules {
   bool trailingDotOrSpace;  // a name may not end in "." or " "
   bool deviceNames;         // CON, PRN, AUX, NUL, COM1-9, LPT1-9 refused, with any extension, in any case
   std::uint16_t maxUnits;   // UTF-16 units; 0 leaves the length to FileSystem::nameFits
+  // Not a naming rule but a habit of the volume's driver that the record
+  // must allow for: false where a rename stamps the file with the time of
+  // the rename, so the identity an undo checks cannot hold the time.
+  bool renameKeepsTime;
 
   // Nothing to check beyond what the path rules and nameFits check.
   bool plain() const { return kind == VolumeKind::Posix; }

@@ -383,6 +383,7 @@ OperationRecord planRename(FileSystem& fs, const std::vector<RowPaths>& rows, bo
       step.to.append(folder).append(row.Preview);
       const FsError seen = sources.at(folder).identity(name, step.expected);
       const FolderVolume& volume = volumes.of(folder, name);
+      volume.keepForUndo(step.expected);
       if (seen != FsError::None) {
         resolve(step, StepState::Failed, seen);
       } else if (const FsError refused = volume.refusal(row.Preview); refused != FsError::None) {

@@ -117,12 +117,12 @@ PassTargets classifyTargets(const FileSystem& fs, const std::vector<RowPaths>& r
       continue;
     }
     // A name the volume refuses is never tried: a FAT driver drops the entry.
-    const TextView folder = folderView(row.SourcePath);
-    if (const FsError refused = volumes.of(folder, nameView(row.SourcePath)).refusal(row.Preview);
-        refused != FsError::None) {
+    const FolderVolume& volume = volumes.of(folderView(row.SourcePath), nameView(row.SourcePath));
+    if (const FsError refused = volume.refusal(row.Preview); refused != FsError::None) {
       notMoved(r, refused);
       continue;
     }
+    volume.keepForUndo(pass.sources[r]);
     if (pass.targets[r] == row.SourcePath) {
       pass.classes[r].holder = TargetHolder::Same;
       continue;

@@ -26,11 +26,18 @@ inline bool sameEntry(const FileIdentity& a, const FileIdentity& b) {
   return a.kind != EntryKind::None && a.kind == b.kind && a.device == b.device && a.inode == b.inode;
 }
 
+// The modification time of an identity taken on a volume whose driver
+// stamps a file with the time of each rename (the FUSE FAT driver): there
+// the time cannot tell an edited file from a renamed one, and the size
+// alone is compared.
+inline constexpr std::int64_t kTimeNotKept = INT64_MIN;
+
 // The same entry, unchanged: for a file, a link or a special entry also the
 // same size and modification time.
 inline bool sameIdentity(const FileIdentity& a, const FileIdentity& b) {
   if (!sameEntry(a, b)) return false;
-  return a.kind == EntryKind::Folder || (a.size == b.size && a.modifiedNs == b.modifiedNs);
+  const bool timeKept = a.modifiedNs != kTimeNotKept && b.modifiedNs != kTimeNotKept;
+  return a.kind == EntryKind::Folder || (a.size == b.size && (!timeKept || a.modifiedNs == b.modifiedNs));
 }
 
 }  // namespace kavrin

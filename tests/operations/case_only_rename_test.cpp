@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -46,7 +48,12 @@ class CaseOnlyRename : public ::testing::TestWithParam<LoopKind> {
     if (const std::string why = LoopVolume::unavailable(GetParam()); !why.empty()) GTEST_SKIP() << why;
     volume = std::make_unique<LoopVolume>(GetParam(), "card");
     ASSERT_TRUE(volume->mounted()) << "the volume could not be mounted";
-    for (const char* name : {"img01.jpg", "Mixed.JPG", "other.jpg"}) writeFile(volume->native(name), name);
+    // Dated in the past: a driver that stamps a renamed file anew shows it.
+    const struct timespec past[2] = {{1577836800, 0}, {1577836800, 0}};
+    for (const char* name : {"img01.jpg", "Mixed.JPG", "other.jpg"}) {
+      writeFile(volume->native(name), name);
+      ASSERT_EQ(::utimensat(AT_FDCWD, volume->native(name).c_str(), past, 0), 0);
+    }
     before = contentsOf(volume->native());
     rows = {{volume->path("img01.jpg"), u"IMG01.jpg"},
             {volume->path("Mixed.JPG"), u"mixed.jpg"},

@@ -1,7 +1,9 @@
 #pragma once
 // A small FAT or exFAT volume for one test: an image file made in a
 // temporary folder, attached to a loop device and mounted through the FUSE
-// driver of its kind, as a memory card or stick would be. Unmounted and
+// driver of its kind, as a memory card or stick would be. The FAT driver's
+// attributes are not cached, so that every look sees what the driver did
+// (it stamps a renamed file with the time of the rename). Unmounted and
 // detached when it goes, also when the test failed. Only root can do this,
 // and only where /dev/fuse, /dev/loop-control and the tools are: otherwise
 // unavailable() says why, and the test skips with that reason.
@@ -48,7 +50,7 @@ class LoopVolume {
                                               : run({"mkfs.vfat", "-F", "32", image});
     if (!made || !attach(image)) return;
     mounted_ = kind == LoopKind::Exfat ? run({"mount.exfat-fuse", device_, point_})
-                                       : run({"fusefat", "-o", "rw+", device_, point_});
+                                       : run({"fusefat", "-o", "rw+,attr_timeout=0", device_, point_});
   }
   LoopVolume(const LoopVolume&) = delete;
   LoopVolume& operator=(const LoopVolume&) = delete;
