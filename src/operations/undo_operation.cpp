@@ -38,9 +38,15 @@ OperationRecord planUndoFromRows(FileSystem& fs, const std::vector<RowPaths>& ro
     if (seen != FsError::None) {
       step.state = StepState::Failed;
       step.error = seen;
-    } else if (const TextView name = nameView(row.SourcePath);
-               name != row.Preview && sameIgnoringCase(name, row.Preview) &&
-               volumes.of(folderView(row.SourcePath), row.Preview).ignoresCase()) {
+      undo.steps.push_back(std::move(step));
+      continue;
+    }
+    const FolderVolume& volume = volumes.of(folderView(row.SourcePath), row.Preview);
+    // Each hop is checked against this identity, so it must not hold a time
+    // that the volume changes with every rename.
+    volume.keepForUndo(step.expected);
+    const TextView name = nameView(row.SourcePath);
+    if (name != row.Preview && sameIgnoringCase(name, row.Preview) && volume.ignoresCase()) {
       moveThroughTemporary(undo, std::move(step));
       continue;
     }

@@ -48,16 +48,20 @@ class CaseOnlyRename : public ::testing::TestWithParam<LoopKind> {
     if (const std::string why = LoopVolume::unavailable(GetParam()); !why.empty()) GTEST_SKIP() << why;
     volume = std::make_unique<LoopVolume>(GetParam(), "card");
     ASSERT_TRUE(volume->mounted()) << "the volume could not be mounted";
-    // Dated in the past: a driver that stamps a renamed file anew shows it.
-    const struct timespec past[2] = {{1577836800, 0}, {1577836800, 0}};
     for (const char* name : {"img01.jpg", "Mixed.JPG", "other.jpg"}) {
       writeFile(volume->native(name), name);
-      ASSERT_EQ(::utimensat(AT_FDCWD, volume->native(name).c_str(), past, 0), 0);
+      datePast(name);
     }
     before = contentsOf(volume->native());
     rows = {{volume->path("img01.jpg"), u"IMG01.jpg"},
             {volume->path("Mixed.JPG"), u"mixed.jpg"},
             {volume->path("other.jpg"), u"renamed.jpg"}};
+  }
+
+  // Dated in the past: a driver that stamps a renamed file anew shows it.
+  void datePast(const std::string& name) const {
+    const struct timespec past[2] = {{1577836800, 0}, {1577836800, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, volume->native(name).c_str(), past, 0), 0) << name;
   }
 
   static std::size_t hopsOf(const OperationRecord& record) {
@@ -117,6 +121,7 @@ TEST_P(CaseOnlyRename, ChainsAndSwapsAcrossCaseRunInASafeOrder) {
 TEST_P(CaseOnlyRename, TheUndoOfAProjectsRowsGoesThroughATemporaryToo) {
   PosixRecordStore records(state.path());
   ASSERT_EQ(runRecorded(fs, records, planRename(fs, rows, false), false, cancel, nullptr).answer, 1);
+  for (const auto& [name, contents] : renamed) datePast(name);
   const OperationRecord undo = planUndoFromRows(fs, rows);
   EXPECT_EQ(hopsOf(undo), 2u);
   const RecordedOutcome undone = runRecorded(fs, records, undo, true, cancel, nullptr);
