@@ -355,7 +355,7 @@ void moveThroughTemporary(OperationRecord& record, Step step) {
   record.steps.push_back(std::move(on));
 }
 
-OperationRecord planRename(FileSystem& fs, const std::vector<RowPaths>& rows, bool folders) {
+OperationRecord planRename(FileSystem& fs, std::vector<RowPaths> rows, bool folders) {
   OperationRecord record;
   record.kind = OperationKind::Rename;
   record.folders = folders;
@@ -365,11 +365,11 @@ OperationRecord planRename(FileSystem& fs, const std::vector<RowPaths>& rows, bo
   FolderCursor sources(fs);
   TargetVolumes volumes(fs);
   for (std::uint32_t r = 0; r < rows.size(); ++r) {
-    const RowPaths& row = rows[r];
+    RowPaths& row = rows[r];
     Step step;
     step.kind = StepKind::Move;
     step.row = r;
-    step.from = row.SourcePath;
+    step.from = std::move(row.SourcePath);  // the rows are the plan's own: nothing copied twice
     // A name loaded from a project or left from an old pass is checked
     // again: it must never lead out of the row's folder, nor be one that
     // the volume refuses (a FAT driver drops an entry renamed so).
@@ -377,8 +377,8 @@ OperationRecord planRename(FileSystem& fs, const std::vector<RowPaths>& rows, bo
       step.to = row.Preview;
       resolve(step, StepState::Failed, FsError::BadName);
     } else {
-      const TextView folder = folderView(row.SourcePath);
-      const TextView name = TextView(row.SourcePath).substr(folder.size());
+      const TextView folder = folderView(step.from);
+      const TextView name = TextView(step.from).substr(folder.size());
       step.to.reserve(folder.size() + row.Preview.size());
       step.to.append(folder).append(row.Preview);
       const FsError seen = sources.at(folder).identity(name, step.expected);

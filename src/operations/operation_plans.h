@@ -18,7 +18,7 @@ class FileSystem;
 // Every row renamed in place to its Preview name in its own folder. A row
 // whose name is not one valid name, or whose source is gone, is planned as
 // failed (nothing will be done for it).
-OperationRecord planRename(FileSystem& fs, const std::vector<RowPaths>& rows, bool folders);
+OperationRecord planRename(FileSystem& fs, std::vector<RowPaths> rows, bool folders);
 
 // Adds the move of step (a Move from one name to another in one folder) as
 // two hops through a temporary name in that folder: how a change of case

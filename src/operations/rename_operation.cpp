@@ -1,5 +1,7 @@
 #include "operations/rename_operation.h"
 
+#include <utility>
+
 #include "indexlist/index_list.h"
 #include "operations/operation_context.h"
 #include "operations/operation_plans.h"
@@ -19,11 +21,11 @@ RecordedOutcome renameOperation(OperationContext& context, RecordStore& store, c
   }
   std::size_t count = 0;
   context.kit.callOnWindowThread([&] { count = context.list.size(); });
-  const std::vector<RowPaths> rows = takeRowPaths(context, count);
+  std::vector<RowPaths> rows = takeRowPaths(context, count);
   if (!setup.destinationMode)
     return runRecorded(context, store,
                        setup.safeOrder ? planSafeRename(context.fs, rows, !setup.files)
-                                       : planRename(context.fs, rows, !setup.files),
+                                       : planRename(context.fs, std::move(rows), !setup.files),
                        false);
   std::optional<OperationRecord> plan = planCopy(context.fs, rows, !setup.files, setup.destination, context.cancel);
   if (!plan) {
