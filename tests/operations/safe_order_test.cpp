@@ -28,18 +28,7 @@
 namespace kavrin::testing {
 namespace {
 
-using Folder = std::map<std::string, std::string>;  // name -> contents
-
-Folder contentsOf(const std::string& folder) {
-  Folder found;
-  DIR* dir = ::opendir(folder.c_str());
-  while (const dirent* entry = dir ? ::readdir(dir) : nullptr) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") found[name] = readFile(folder + "/" + name);
-  }
-  if (dir) ::closedir(dir);
-  return found;
-}
+using Folder = FolderContents;  // name -> contents
 
 struct Move {
   std::string from;

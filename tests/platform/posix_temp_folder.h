@@ -9,11 +9,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -83,6 +86,20 @@ inline std::string readFile(const std::string& path) {
   std::ostringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();
+}
+
+// A folder's entries ("." and ".." left out) with their contents.
+using FolderContents = std::map<std::string, std::string>;
+
+inline FolderContents contentsOf(const std::string& folder) {
+  FolderContents found;
+  DIR* dir = ::opendir(folder.c_str());
+  while (const dirent* entry = dir ? ::readdir(dir) : nullptr) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") found[name] = readFile(folder + "/" + name);
+  }
+  if (dir) ::closedir(dir);
+  return found;
 }
 
 inline bool entryExists(const std::string& path) {
