@@ -18,7 +18,7 @@
 // and written back to the disk first; the figure is the processor time the
 // child spent (user and kernel, from wait4), since a neighbour's work on a
 // shared machine stretches the real time at random. The real time goes
-// into the table beside it. Each side reports the least of several runs.
+// into the table beside it. The sides run in turns, each keeping its least.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -111,25 +111,29 @@ std::vector<std::string> commandLine(Side side, const std::string& folder, const
   return {KAVRIN_CLI_SAFE_FLOOR, folder, records + "/record"};
 }
 
-// One side: fresh files and a fresh state folder, the program run on them,
-// every file at its new name afterwards.
-void BM_Side(benchmark::State& state, Side side) {
-  bench::leastOf(state, kTrials, "the program did not rename every file", [&]() -> std::optional<Trial> {
-    const Folder folder(scratchRoot);
-    const Folder records(scratchRoot);
-    const std::string input = makeFiles(folder.path());
-    const std::vector<std::string> args = commandLine(side, folder.path(), records.path());
-    std::optional<Trial> trial = runChild(args, input, records.path());
-    ::unlink(input.c_str());
-    if (!exists(folder.path() + "/" + numbered("IMAGE", kRows)) || exists(folder.path() + "/" + numbered("DSC", 1)))
-      return std::nullopt;
-    return trial;
-  });
+// One trial of a side: fresh files and a fresh state folder, the program run
+// on them, every file at its new name afterwards.
+std::optional<Trial> trialOf(Side side) {
+  const Folder folder(scratchRoot);
+  const Folder records(scratchRoot);
+  const std::string input = makeFiles(folder.path());
+  const std::vector<std::string> args = commandLine(side, folder.path(), records.path());
+  std::optional<Trial> trial = runChild(args, input, records.path());
+  ::unlink(input.c_str());
+  if (!exists(folder.path() + "/" + numbered("IMAGE", kRows)) || exists(folder.path() + "/" + numbered("DSC", 1)))
+    return std::nullopt;
+  return trial;
 }
 
-void BM_CliRename(benchmark::State& state) { BM_Side(state, Side::Cli); }
-void BM_CliFloor(benchmark::State& state) { BM_Side(state, Side::Floor); }
-void BM_CliSafeFloor(benchmark::State& state) { BM_Side(state, Side::SafeFloor); }
+// The three programs in turns (leastOfEach), so that a slow spell of the
+// machine slows each alike.
+void BM_CliRename(benchmark::State& state) {
+  const char* wrong = "the program did not rename every file";
+  bench::leastOfEach(state, kTrials,
+                     {{"cli", wrong, [] { return trialOf(Side::Cli); }},
+                      {"floor", wrong, [] { return trialOf(Side::Floor); }},
+                      {"safe_floor", wrong, [] { return trialOf(Side::SafeFloor); }}});
+}
 
 }  // namespace
 }  // namespace kavrin
@@ -139,17 +143,14 @@ int main(int argc, char** argv) {
   const std::optional<std::string> root = bench::makeScratchRoot("clibench");
   if (!root) return 1;
   scratchRoot = *root;
-  struct Case {
-    const char* name;
-    void (*function)(benchmark::State&);
-  };
-  for (const Case& c : {Case{"BM_CliRename", BM_CliRename}, Case{"BM_CliFloor", BM_CliFloor},
-                        Case{"BM_CliSafeFloor", BM_CliSafeFloor}})
-    benchmark::RegisterBenchmark(c.name, c.function)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_CliRename", BM_CliRename)
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  const std::string bm = "BM_CliRename/iterations:1/manual_time#";
   const std::vector<bench::Ratio> ratios = {
-      {"cli_rename_100k", "BM_CliRename/iterations:1/manual_time", "BM_CliFloor/iterations:1/manual_time"},
-      {"cli_rename_safe_floor_100k", "BM_CliSafeFloor/iterations:1/manual_time",
-       "BM_CliFloor/iterations:1/manual_time"},
+      {"cli_rename_100k", bm + "cli_ms", bm + "floor_ms"},
+      {"cli_rename_safe_floor_100k", bm + "safe_floor_ms", bm + "floor_ms"},
   };
   const std::vector<std::string> details = {
       "file system: " + bench::fileSystemName(scratchRoot.c_str()) + " (" + scratchRoot + ")",

@@ -4,6 +4,9 @@
 //   rename_100k    the rename in place of 100,000 files, with its operation
 //                  record (the worker only: the test pass the command runs
 //                  first is not timed); goal at most 1.2;
+//   rename_safe_floor_100k  plain calls that do what a recorded rename must
+//                  (every identity read before the first entry moves);
+//                  no goal;
 //   testpass_100k  "Preview" over 100,000 rows against two lstat per row;
 //                  goal at most 0.5;
 //   testpass_again_100k  the test pass of a "Rename" right after a
@@ -18,6 +21,8 @@
 //   undo_100k      "Undo" of that rename of 100,000 files (every entry's
 //                  identity checked before it moves back), against a loop
 //                  renaming them back; goal at most 1.3;
+//   undo_safe_floor_100k  plain calls that do what a checked undo must (each
+//                  entry's identity read just before it moves back); no goal;
 //   recover_100k   what the dialog does at start-up before it asks about an
 //                  interrupted rename of 100,000 rows: finding the record,
 //                  reading and checking it, and finding each row's state on
@@ -26,6 +31,7 @@
 //                  record. Against an lstat loop over the rows' new names;
 //                  goal at most 2.0.
 //
+// Each case times its own side and the plain loops in turns (leastOfEach).
 // Files are made with plain calls in fresh folders outside the timed region
 // and written back to the disk first, so no writeback of the setup falls
 // into a timed run. Before a timed rename or copy both sides have looked up
@@ -75,7 +81,7 @@ using bench::decimalWidth;
 using bench::exists;
 using bench::fileSize;
 using bench::Folder;
-using bench::leastOf;
+using bench::leastOfEach;
 using bench::makeFiles;
 using bench::numbered;
 using bench::removeTree;
@@ -129,102 +135,78 @@ struct Session {
 // "Rename": the command runs the test pass on this thread and launches the
 // worker, whose first step waits for the window thread; so the clock starts
 // when the command returns and stops when the worker has ended.
-void BM_RenameKavrin(benchmark::State& state) {
-  const std::int64_t n = state.range(0);
-  leastOf(state, kRenameTrials, "the rename did not rename every file to its name", [&]() -> std::optional<Trial> {
-    const Folder folder(scratchRoot);
-    Session session(folder.path(), makeFiles(folder.path(), n, 0));
-    session.dlg.onCommand(kRenameButton);
-    const Trial trial = session.finish();
-    if (!session.renamedAll(n) || !exists(folder.path() + "/" + targetName(n - 1, n))) return std::nullopt;
-    return trial;
-  });
+std::optional<Trial> renameKavrin(std::int64_t n) {
+  const Folder folder(scratchRoot);
+  Session session(folder.path(), makeFiles(folder.path(), n, 0));
+  session.dlg.onCommand(kRenameButton);
+  const Trial trial = session.finish();
+  if (!session.renamedAll(n) || !exists(folder.path() + "/" + targetName(n - 1, n))) return std::nullopt;
+  return trial;
 }
 
-void BM_TestPassKavrin(benchmark::State& state) {
-  const std::int64_t n = state.range(0);
-  const Folder folder(scratchRoot);
-  const std::vector<std::string> names = makeFiles(folder.path(), n, 0);
-  Session(folder.path(), names).dlg.onCommand(kPreviewButton);  // warms the name cache
-  leastOf(state, kTestPassTrials, "the test pass found errors or other names", [&]() -> std::optional<Trial> {
-    Session session(folder.path(), names);
-    const Stopwatch watch;
-    session.dlg.onCommand(kPreviewButton);
-    const Trial trial = watch.stop();
-    const IndexList& list = session.dlg.indexList;
-    if (list.testErrorCount() != 0 || list.row(n - 1).Preview != fromNative(targetName(n - 1, n))) return std::nullopt;
-    return trial;
-  });
+// "Preview" over rows of files that are there, in a fresh session.
+std::optional<Trial> testPassKavrin(const std::string& folder, const std::vector<std::string>& names) {
+  const auto n = static_cast<std::int64_t>(names.size());
+  Session session(folder, names);
+  const Stopwatch watch;
+  session.dlg.onCommand(kPreviewButton);
+  const Trial trial = watch.stop();
+  const IndexList& list = session.dlg.indexList;
+  if (list.testErrorCount() != 0 || list.row(n - 1).Preview != fromNative(targetName(n - 1, n))) return std::nullopt;
+  return trial;
 }
 
 // The pass a "Rename" runs when a "Preview" of the same rows and settings
 // came just before: the names are kept, the disk is asked again.
-void BM_TestPassAgainKavrin(benchmark::State& state) {
-  const std::int64_t n = state.range(0);
-  const Folder folder(scratchRoot);
-  const std::vector<std::string> names = makeFiles(folder.path(), n, 0);
-  Session session(folder.path(), names);
-  session.dlg.onCommand(kPreviewButton);
-  leastOf(state, kTestPassTrials, "the test pass found errors or other names", [&]() -> std::optional<Trial> {
-    const Stopwatch watch;
-    if (session.dlg.testPass() != 0) return std::nullopt;
-    const Trial trial = watch.stop();
-    if (session.dlg.indexList.row(n - 1).Preview != fromNative(targetName(n - 1, n))) return std::nullopt;
-    return trial;
-  });
+std::optional<Trial> testPassAgainKavrin(Session& previewed, std::int64_t n) {
+  const Stopwatch watch;
+  if (previewed.dlg.testPass() != 0) return std::nullopt;
+  const Trial trial = watch.stop();
+  if (previewed.dlg.indexList.row(n - 1).Preview != fromNative(targetName(n - 1, n))) return std::nullopt;
+  return trial;
 }
 
 // The whole "Rename", from the command to the worker's end.
-void BM_JobRenameKavrin(benchmark::State& state) {
-  const std::int64_t n = state.range(0);
-  leastOf(state, kRenameTrials, "the rename did not rename every file to its name", [&]() -> std::optional<Trial> {
-    const Folder folder(scratchRoot);
-    Session session(folder.path(), makeFiles(folder.path(), n, 0));
-    const Stopwatch watch;
-    session.dlg.onCommand(kRenameButton);
-    session.kit.serveUntil([&] { return !session.dlg.operationRunning(); });
-    const Trial trial = watch.stop();
-    if (!session.renamedAll(n) || !exists(folder.path() + "/" + targetName(n - 1, n))) return std::nullopt;
-    return trial;
-  });
+std::optional<Trial> jobRenameKavrin(std::int64_t n) {
+  const Folder folder(scratchRoot);
+  Session session(folder.path(), makeFiles(folder.path(), n, 0));
+  const Stopwatch watch;
+  session.dlg.onCommand(kRenameButton);
+  session.kit.serveUntil([&] { return !session.dlg.operationRunning(); });
+  const Trial trial = watch.stop();
+  if (!session.renamedAll(n) || !exists(folder.path() + "/" + targetName(n - 1, n))) return std::nullopt;
+  return trial;
 }
 
-void BM_CopyKavrin(benchmark::State& state) {
-  const std::int64_t n = state.range(0);
-  const Folder sources(scratchRoot);
-  const std::vector<std::string> names = makeFiles(sources.path(), n, kCopyBytes);
-  leastOf(state, kCopyTrials, "the copy did not copy every file whole", [&]() -> std::optional<Trial> {
-    const Folder destination(scratchRoot);
-    settle(destination.path());
-    Session session(sources.path(), names);
-    session.copyInto(destination.path());
-    session.dlg.onCommand(kRenameButton);
-    const Trial trial = session.finish();
-    if (!session.renamedAll(n) || fileSize(destination.path() + "/" + targetName(n - 1, n)) != kCopyBytes)
-      return std::nullopt;
-    return trial;
-  });
+std::optional<Trial> copyKavrin(const std::string& sources, const std::vector<std::string>& names) {
+  const auto n = static_cast<std::int64_t>(names.size());
+  const Folder destination(scratchRoot);
+  settle(destination.path());
+  Session session(sources, names);
+  session.copyInto(destination.path());
+  session.dlg.onCommand(kRenameButton);
+  const Trial trial = session.finish();
+  if (!session.renamedAll(n) || fileSize(destination.path() + "/" + targetName(n - 1, n)) != kCopyBytes)
+    return std::nullopt;
+  return trial;
 }
 
 // "Undo" after a whole rename, as the user presses it: the clock runs from
 // the command's return to the worker's end, as for the rename.
-void BM_UndoKavrin(benchmark::State& state) {
-  const std::int64_t n = state.range(0);
-  leastOf(state, kRenameTrials, "the undo did not bring every file back", [&]() -> std::optional<Trial> {
-    const Folder folder(scratchRoot);
-    const std::vector<std::string> names = makeFiles(folder.path(), n, 0);
-    Session session(folder.path(), names);
-    session.dlg.onCommand(kRenameButton);
-    session.finish();
-    if (!session.renamedAll(n)) return std::nullopt;
-    settle(folder.path());
-    session.dlg.onCommand(kUndoButton);
-    const Trial trial = session.finish();
-    if (session.dlg.indexList.testErrorCount() != 0 || session.dlg.indexList.undoAvailable() ||
-        !exists(folder.path() + "/" + names.back()) || exists(folder.path() + "/" + targetName(n - 1, n)))
-      return std::nullopt;
-    return trial;
-  });
+std::optional<Trial> undoKavrin(std::int64_t n) {
+  const Folder folder(scratchRoot);
+  const std::vector<std::string> names = makeFiles(folder.path(), n, 0);
+  Session session(folder.path(), names);
+  session.dlg.onCommand(kRenameButton);
+  session.finish();
+  if (!session.renamedAll(n)) return std::nullopt;
+  settle(folder.path());
+  session.dlg.onCommand(kUndoButton);
+  const Trial trial = session.finish();
+  if (session.dlg.indexList.testErrorCount() != 0 || session.dlg.indexList.undoAvailable() ||
+      !exists(folder.path() + "/" + names.back()) || exists(folder.path() + "/" + targetName(n - 1, n)))
+    return std::nullopt;
+  return trial;
 }
 
 // An interrupted rename: the record of the whole plan, the first half of the
@@ -263,28 +245,24 @@ struct InterruptedRename {
 
 constexpr std::int64_t kUnrecordedBatch = 8192;
 
-void BM_RecoverKavrin(benchmark::State& state) {
-  const std::int64_t n = state.range(0);
-  const InterruptedRename interrupted(n, kUnrecordedBatch);
+std::optional<Trial> recoverKavrin(const InterruptedRename& interrupted, std::int64_t n) {
   PosixFileSystem fs;
-  leastOf(state, kRecoverTrials, "the probe did not find every row's state", [&]() -> std::optional<Trial> {
-    std::size_t found = 0;
-    std::size_t done = 0;
-    const Stopwatch watch;
-    for (const RecordName& name : interrupted.store.list()) {
-      if (!name.open || interrupted.store.held(name.id)) continue;
-      const std::optional<std::string> bytes = interrupted.store.read(name.id);
-      if (!bytes) return std::nullopt;
-      ParsedRecord parsed = parseRecord(*bytes);
-      if (!parsed.planWhole || !recordIsSound(parsed.record) || probeRecord(fs, parsed.record) != 0)
-        return std::nullopt;
-      for (const Step& step : parsed.record.steps) done += step.state == StepState::Done ? 1 : 0;
-      ++found;
-    }
-    const Trial trial = watch.stop();
-    if (found != 1 || done != static_cast<std::size_t>(n / 2)) return std::nullopt;
-    return trial;
-  });
+  std::size_t found = 0;
+  std::size_t done = 0;
+  const Stopwatch watch;
+  for (const RecordName& name : interrupted.store.list()) {
+    if (!name.open || interrupted.store.held(name.id)) continue;
+    const std::optional<std::string> bytes = interrupted.store.read(name.id);
+    if (!bytes) return std::nullopt;
+    ParsedRecord parsed = parseRecord(*bytes);
+    if (!parsed.planWhole || !recordIsSound(parsed.record) || probeRecord(fs, parsed.record) != 0)
+      return std::nullopt;
+    for (const Step& step : parsed.record.steps) done += step.state == StepState::Done ? 1 : 0;
+    ++found;
+  }
+  const Trial trial = watch.stop();
+  if (found != 1 || done != static_cast<std::size_t>(n / 2)) return std::nullopt;
+  return trial;
 }
 
 // ---- The plain loops -------------------------------------------------------
@@ -362,179 +340,261 @@ bool plainCopy(const char* from, const char* to) {
   return ok;
 }
 
-void BM_RenameBaseline(benchmark::State& state) {
-  const std::int64_t n = state.range(0);
-  leastOf(state, kRenameTrials, "the plain renames failed", [&]() -> std::optional<Trial> {
-    const Folder folder(scratchRoot);
-    const PlainPaths paths = plainPaths(folder.path(), makeFiles(folder.path(), n, 0), folder.path());
-    std::int64_t failures = listingChecks(paths);
-    const Stopwatch watch;
-    for (std::size_t i = 0; i < paths.sources.size(); ++i)
-      if (::renameat2(AT_FDCWD, paths.sources[i].c_str(), AT_FDCWD, paths.targets[i].c_str(), RENAME_NOREPLACE) != 0)
-        ++failures;
-    const Trial trial = watch.stop();
-    return failures == 0 ? std::optional(trial) : std::nullopt;
-  });
-}
-
-void BM_TestPassBaseline(benchmark::State& state) {
-  const std::int64_t n = state.range(0);
+std::optional<Trial> renamePlain(std::int64_t n) {
   const Folder folder(scratchRoot);
   const PlainPaths paths = plainPaths(folder.path(), makeFiles(folder.path(), n, 0), folder.path());
-  existenceChecks(paths);  // warms the name cache
-  leastOf(state, kTestPassTrials, "the plain checks found errors", [&]() -> std::optional<Trial> {
-    const Stopwatch watch;
-    const std::int64_t errors = existenceChecks(paths);
-    const Trial trial = watch.stop();
-    return errors == 0 ? std::optional(trial) : std::nullopt;
-  });
+  std::int64_t failures = listingChecks(paths);
+  const Stopwatch watch;
+  for (std::size_t i = 0; i < paths.sources.size(); ++i)
+    if (::renameat2(AT_FDCWD, paths.sources[i].c_str(), AT_FDCWD, paths.targets[i].c_str(), RENAME_NOREPLACE) != 0)
+      ++failures;
+  const Trial trial = watch.stop();
+  return failures == 0 ? std::optional(trial) : std::nullopt;
+}
+
+// Plain calls doing what a recorded move must on each of the names, relative
+// to the open folder: the entry's identity read (lstat) and the entry moved
+// with the no-replace rename. planFirst reads every identity before the
+// first move, as a rename must that records them all before it acts;
+// otherwise each is read just before its move, as an undo checks it.
+std::int64_t identitiesAndMoves(const std::string& folder, const std::vector<std::string>& from,
+                                const std::vector<std::string>& to, bool planFirst) {
+  std::int64_t failures = 0;
+  const int at = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat st {};
+  const auto identity = [&](std::size_t i) { failures += ::fstatat(at, from[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0; };
+  const auto move = [&](std::size_t i) {
+    failures += ::renameat2(at, from[i].c_str(), at, to[i].c_str(), RENAME_NOREPLACE) != 0;
+  };
+  if (planFirst) {
+    for (std::size_t i = 0; i < from.size(); ++i) identity(i);
+    for (std::size_t i = 0; i < from.size(); ++i) move(i);
+  } else {
+    for (std::size_t i = 0; i < from.size(); ++i) {
+      identity(i);
+      move(i);
+    }
+  }
+  ::close(at);
+  return failures;
+}
+
+// Fresh camera files and their new names, bare, in the order of the rows.
+struct NamedFiles {
+  explicit NamedFiles(std::int64_t n) : names(makeFiles(folder.path(), n, 0)) {
+    for (std::int64_t i = 0; i < n; ++i) targets.push_back(targetName(i, n));
+  }
+  Folder folder{scratchRoot};
+  std::vector<std::string> names;
+  std::vector<std::string> targets;
+};
+
+std::optional<Trial> renameSafeFloor(std::int64_t n) {
+  const NamedFiles files(n);
+  std::int64_t failures = listingChecks(plainPaths(files.folder.path(), files.names, files.folder.path()));
+  const Stopwatch watch;
+  failures += identitiesAndMoves(files.folder.path(), files.names, files.targets, true);
+  const Trial trial = watch.stop();
+  return failures == 0 ? std::optional(trial) : std::nullopt;
+}
+
+std::optional<Trial> testPassPlain(const PlainPaths& paths) {
+  const Stopwatch watch;
+  const std::int64_t errors = existenceChecks(paths);
+  const Trial trial = watch.stop();
+  return errors == 0 ? std::optional(trial) : std::nullopt;
 }
 
 // The floor of a whole rename: the folder listed once, each camera name
 // turned into its new one ("DSC000001.jpg" -> "IMAGE000001.jpg", the names
 // the dialog gives the same files) and renamed, in the listing's order.
-void BM_JobRenameFloor(benchmark::State& state) {
-  const std::int64_t n = state.range(0);
-  leastOf(state, kRenameTrials, "the floor's renames failed", [&]() -> std::optional<Trial> {
-    const Folder folder(scratchRoot);
-    makeFiles(folder.path(), n, 0);
-    const std::string prefix = folder.path() + "/";
-    std::int64_t renamed = 0;
-    const Stopwatch watch;
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.path().c_str())) {
-      while (const dirent* entry = ::readdir(dir))
-        if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
-      ::closedir(dir);
-    }
-    std::string from = prefix;
-    std::string to = prefix;
-    for (const std::string& name : names) {
-      from.resize(prefix.size());
-      from += name;
-      to.resize(prefix.size());
-      to += "IMAGE";
-      to.append(name, 3);
-      if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) ++renamed;
-    }
-    const Trial trial = watch.stop();
-    return renamed == n && exists(folder.path() + "/" + targetName(n - 1, n)) ? std::optional(trial) : std::nullopt;
-  });
+std::optional<Trial> jobRenameFloor(std::int64_t n) {
+  const Folder folder(scratchRoot);
+  makeFiles(folder.path(), n, 0);
+  const std::string prefix = folder.path() + "/";
+  std::int64_t renamed = 0;
+  const Stopwatch watch;
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(folder.path().c_str())) {
+    while (const dirent* entry = ::readdir(dir))
+      if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+    ::closedir(dir);
+  }
+  std::string from = prefix;
+  std::string to = prefix;
+  for (const std::string& name : names) {
+    from.resize(prefix.size());
+    from += name;
+    to.resize(prefix.size());
+    to += "IMAGE";
+    to.append(name, 3);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) ++renamed;
+  }
+  const Trial trial = watch.stop();
+  return renamed == n && exists(folder.path() + "/" + targetName(n - 1, n)) ? std::optional(trial) : std::nullopt;
 }
 
-// Times copyAll on fresh copies of the same sources into an empty
-// destination; copyAll answers how many copies failed.
+// A fresh copy of the sources into an empty destination by copyAll, which
+// answers how many copies failed.
 template <class CopyAll>
-void timeCopies(benchmark::State& state, const char* wrongOutcome, CopyAll copyAll) {
-  const std::int64_t n = state.range(0);
-  const Folder sources(scratchRoot);
-  const std::vector<std::string> names = makeFiles(sources.path(), n, kCopyBytes);
-  leastOf(state, kCopyTrials, wrongOutcome, [&]() -> std::optional<Trial> {
-    const Folder destination(scratchRoot);
-    settle(destination.path());
-    const PlainPaths paths = plainPaths(sources.path(), names, destination.path());
-    std::int64_t failures = listingChecks(paths);
-    const Stopwatch watch;
-    failures += copyAll(paths, destination.path());
-    const Trial trial = watch.stop();
-    return failures == 0 ? std::optional(trial) : std::nullopt;
-  });
+std::optional<Trial> timeCopies(const std::string& sources, const std::vector<std::string>& names, CopyAll copyAll) {
+  const Folder destination(scratchRoot);
+  settle(destination.path());
+  const PlainPaths paths = plainPaths(sources, names, destination.path());
+  std::int64_t failures = listingChecks(paths);
+  const Stopwatch watch;
+  failures += copyAll(paths, destination.path());
+  const Trial trial = watch.stop();
+  return failures == 0 ? std::optional(trial) : std::nullopt;
 }
 
-void BM_CopyBaseline(benchmark::State& state) {
-  timeCopies(state, "the plain copies failed", [](const PlainPaths& paths, const std::string&) {
-    std::int64_t failures = 0;
-    for (std::size_t i = 0; i < paths.sources.size(); ++i)
-      if (!plainCopy(paths.sources[i].c_str(), paths.targets[i].c_str())) ++failures;
-    return failures;
-  });
+std::int64_t copyPlain(const PlainPaths& paths, const std::string&) {
+  std::int64_t failures = 0;
+  for (std::size_t i = 0; i < paths.sources.size(); ++i)
+    if (!plainCopy(paths.sources[i].c_str(), paths.targets[i].c_str())) ++failures;
+  return failures;
 }
 
 // The least any copy costs that cannot be mistaken for a finished one: the
 // plain copy written under a temporary name, each 256 files synced, then
 // moved to its name with the no-replace rename. No goal: it shows how much
 // of copy_10k the safe form itself takes.
-void BM_CopySafeFloor(benchmark::State& state) {
-  timeCopies(state, "the safe plain copies failed", [](const PlainPaths& paths, const std::string& destination) {
-    std::int64_t failures = 0;
-    const int folder = ::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    std::vector<std::string> batch;
-    const auto publish = [&] {
-      ::syncfs(folder);
-      for (std::size_t j = 0; j < batch.size(); j += 2)
-        if (::renameat2(AT_FDCWD, batch[j].c_str(), AT_FDCWD, batch[j + 1].c_str(), RENAME_NOREPLACE) != 0)
-          ++failures;
-      batch.clear();
-    };
-    for (std::size_t i = 0; i < paths.sources.size(); ++i) {
-      std::string temporary = destination + "/.part-" + std::to_string(i);
-      if (!plainCopy(paths.sources[i].c_str(), temporary.c_str())) ++failures;
-      batch.push_back(std::move(temporary));
-      batch.push_back(paths.targets[i]);
-      if (batch.size() == 2 * 256) publish();
-    }
-    publish();
-    ::close(folder);
-    return failures;
-  });
+std::int64_t copySafeFloor(const PlainPaths& paths, const std::string& destination) {
+  std::int64_t failures = 0;
+  const int folder = ::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::vector<std::string> batch;
+  const auto publish = [&] {
+    ::syncfs(folder);
+    for (std::size_t j = 0; j < batch.size(); j += 2)
+      if (::renameat2(AT_FDCWD, batch[j].c_str(), AT_FDCWD, batch[j + 1].c_str(), RENAME_NOREPLACE) != 0)
+        ++failures;
+    batch.clear();
+  };
+  for (std::size_t i = 0; i < paths.sources.size(); ++i) {
+    std::string temporary = destination + "/.part-" + std::to_string(i);
+    if (!plainCopy(paths.sources[i].c_str(), temporary.c_str())) ++failures;
+    batch.push_back(std::move(temporary));
+    batch.push_back(paths.targets[i]);
+    if (batch.size() == 2 * 256) publish();
+  }
+  publish();
+  ::close(folder);
+  return failures;
 }
 
-void BM_UndoBaseline(benchmark::State& state) {
+std::optional<Trial> undoPlain(std::int64_t n) {
+  const Folder folder(scratchRoot);
+  const PlainPaths paths = plainPaths(folder.path(), makeFiles(folder.path(), n, 0), folder.path());
+  std::int64_t failures = existenceChecks(paths);
+  for (std::size_t i = 0; i < paths.sources.size(); ++i)
+    if (::renameat2(AT_FDCWD, paths.sources[i].c_str(), AT_FDCWD, paths.targets[i].c_str(), RENAME_NOREPLACE) != 0)
+      ++failures;
+  settle(folder.path());
+  const Stopwatch watch;
+  for (std::size_t i = paths.sources.size(); i-- > 0;)
+    if (::renameat2(AT_FDCWD, paths.targets[i].c_str(), AT_FDCWD, paths.sources[i].c_str(), RENAME_NOREPLACE) != 0)
+      ++failures;
+  const Trial trial = watch.stop();
+  return failures == 0 ? std::optional(trial) : std::nullopt;
+}
+
+std::optional<Trial> undoSafeFloor(std::int64_t n) {
+  const NamedFiles files(n);
+  std::int64_t failures = identitiesAndMoves(files.folder.path(), files.names, files.targets, false);
+  settle(files.folder.path());
+  const Stopwatch watch;
+  failures += identitiesAndMoves(files.folder.path(), files.targets, files.names, false);
+  const Trial trial = watch.stop();
+  return failures == 0 ? std::optional(trial) : std::nullopt;
+}
+
+std::optional<Trial> recoverPlain(const InterruptedRename& interrupted, std::int64_t n) {
+  std::int64_t there = 0;
+  struct stat st {};
+  const Stopwatch watch;
+  for (const std::string& path : interrupted.newNames) there += ::lstat(path.c_str(), &st) == 0 ? 1 : 0;
+  const Trial trial = watch.stop();
+  return there == n / 2 ? std::optional(trial) : std::nullopt;
+}
+
+// ---- The cases: each times its sides in turns --------------------------------
+
+void BM_Rename(benchmark::State& state) {
   const std::int64_t n = state.range(0);
-  leastOf(state, kRenameTrials, "the plain renames back failed", [&]() -> std::optional<Trial> {
-    const Folder folder(scratchRoot);
-    const PlainPaths paths = plainPaths(folder.path(), makeFiles(folder.path(), n, 0), folder.path());
-    std::int64_t failures = existenceChecks(paths);
-    for (std::size_t i = 0; i < paths.sources.size(); ++i)
-      if (::renameat2(AT_FDCWD, paths.sources[i].c_str(), AT_FDCWD, paths.targets[i].c_str(), RENAME_NOREPLACE) != 0)
-        ++failures;
-    settle(folder.path());
-    const Stopwatch watch;
-    for (std::size_t i = paths.sources.size(); i-- > 0;)
-      if (::renameat2(AT_FDCWD, paths.targets[i].c_str(), AT_FDCWD, paths.sources[i].c_str(), RENAME_NOREPLACE) != 0)
-        ++failures;
-    const Trial trial = watch.stop();
-    return failures == 0 ? std::optional(trial) : std::nullopt;
-  });
+  leastOfEach(state, kRenameTrials,
+              {{"kavrin", "the rename did not rename every file to its name", [n] { return renameKavrin(n); }},
+               {"plain", "the plain renames failed", [n] { return renamePlain(n); }},
+               {"safe_floor", "the plain identities and renames failed", [n] { return renameSafeFloor(n); }}});
 }
 
-void BM_RecoverBaseline(benchmark::State& state) {
+// Both sides ask about the same files, looked up once before.
+void BM_TestPass(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  const Folder folder(scratchRoot);
+  const std::vector<std::string> names = makeFiles(folder.path(), n, 0);
+  const PlainPaths paths = plainPaths(folder.path(), names, folder.path());
+  existenceChecks(paths);
+  Session previewed(folder.path(), names);
+  previewed.dlg.onCommand(kPreviewButton);
+  const char* wrong = "the test pass found errors or other names";
+  leastOfEach(state, kTestPassTrials,
+              {{"kavrin", wrong, [&] { return testPassKavrin(folder.path(), names); }},
+               {"again", wrong, [&] { return testPassAgainKavrin(previewed, n); }},
+               {"plain", "the plain checks found errors", [&] { return testPassPlain(paths); }}});
+}
+
+void BM_JobRename(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  leastOfEach(state, kRenameTrials,
+              {{"kavrin", "the rename did not rename every file to its name", [n] { return jobRenameKavrin(n); }},
+               {"floor", "the floor's renames failed", [n] { return jobRenameFloor(n); }}});
+}
+
+void BM_Copy(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  const Folder sources(scratchRoot);
+  const std::vector<std::string> names = makeFiles(sources.path(), n, kCopyBytes);
+  leastOfEach(state, kCopyTrials,
+              {{"kavrin", "the copy did not copy every file whole", [&] { return copyKavrin(sources.path(), names); }},
+               {"plain", "the plain copies failed", [&] { return timeCopies(sources.path(), names, copyPlain); }},
+               {"safe_floor", "the safe plain copies failed",
+                [&] { return timeCopies(sources.path(), names, copySafeFloor); }}});
+}
+
+void BM_Undo(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  leastOfEach(state, kRenameTrials,
+              {{"kavrin", "the undo did not bring every file back", [n] { return undoKavrin(n); }},
+               {"plain", "the plain renames back failed", [n] { return undoPlain(n); }},
+               {"safe_floor", "the plain checked renames back failed", [n] { return undoSafeFloor(n); }}});
+}
+
+void BM_Recover(benchmark::State& state) {
   const std::int64_t n = state.range(0);
   const InterruptedRename interrupted(n, kUnrecordedBatch);
-  leastOf(state, kRecoverTrials, "the lstat loop found other entries", [&]() -> std::optional<Trial> {
-    std::int64_t there = 0;
-    struct stat st {};
-    const Stopwatch watch;
-    for (const std::string& path : interrupted.newNames) there += ::lstat(path.c_str(), &st) == 0 ? 1 : 0;
-    const Trial trial = watch.stop();
-    return there == n / 2 ? std::optional(trial) : std::nullopt;
-  });
+  leastOfEach(state, kRecoverTrials,
+              {{"kavrin", "the probe did not find every row's state", [&] { return recoverKavrin(interrupted, n); }},
+               {"plain", "the lstat loop found other entries", [&] { return recoverPlain(interrupted, n); }}});
 }
 
-// One iteration each: the case repeats its runs itself (leastOf).
+// One iteration each: the case repeats its runs itself (leastOfEach).
 void registerCases() {
   const auto add = [](const char* name, void (*function)(benchmark::State&), std::int64_t rows) {
     benchmark::RegisterBenchmark(name, function)->Arg(rows)->Iterations(1)->UseManualTime()->Unit(
         benchmark::kMillisecond);
   };
-  add("BM_RenameKavrin", BM_RenameKavrin, kRenameRows);
-  add("BM_RenameBaseline", BM_RenameBaseline, kRenameRows);
-  add("BM_TestPassKavrin", BM_TestPassKavrin, kRenameRows);
-  add("BM_TestPassBaseline", BM_TestPassBaseline, kRenameRows);
-  add("BM_TestPassAgainKavrin", BM_TestPassAgainKavrin, kRenameRows);
-  add("BM_JobRenameKavrin", BM_JobRenameKavrin, kRenameRows);
-  add("BM_JobRenameFloor", BM_JobRenameFloor, kRenameRows);
-  add("BM_CopyKavrin", BM_CopyKavrin, kCopyRows);
-  add("BM_CopyBaseline", BM_CopyBaseline, kCopyRows);
-  add("BM_CopySafeFloor", BM_CopySafeFloor, kCopyRows);
-  add("BM_UndoKavrin", BM_UndoKavrin, kRenameRows);
-  add("BM_UndoBaseline", BM_UndoBaseline, kRenameRows);
-  add("BM_RecoverKavrin", BM_RecoverKavrin, kRenameRows);
-  add("BM_RecoverBaseline", BM_RecoverBaseline, kRenameRows);
+  add("BM_Rename", BM_Rename, kRenameRows);
+  add("BM_TestPass", BM_TestPass, kRenameRows);
+  add("BM_JobRename", BM_JobRename, kRenameRows);
+  add("BM_Copy", BM_Copy, kCopyRows);
+  add("BM_Undo", BM_Undo, kRenameRows);
+  add("BM_Recover", BM_Recover, kRenameRows);
 }
 
-std::string caseName(const char* function, std::int64_t rows) {
-  return std::string(function) + "/" + std::to_string(rows) + "/iterations:1/manual_time";
+// The ratio of two sides of one case.
+bench::Ratio sides(const char* name, const char* function, std::int64_t rows, const char* side, const char* against) {
+  const std::string bm = std::string(function) + "/" + std::to_string(rows) + "/iterations:1/manual_time#";
+  return {name, bm + side + "_ms", bm + against + "_ms"};
 }
 
 }  // namespace
@@ -547,15 +607,16 @@ int main(int argc, char** argv) {
   scratchRoot = *root;
   registerCases();
   const std::vector<bench::Ratio> ratios = {
-      {"rename_100k", caseName("BM_RenameKavrin", kRenameRows), caseName("BM_RenameBaseline", kRenameRows)},
-      {"testpass_100k", caseName("BM_TestPassKavrin", kRenameRows), caseName("BM_TestPassBaseline", kRenameRows)},
-      {"testpass_again_100k", caseName("BM_TestPassAgainKavrin", kRenameRows),
-       caseName("BM_TestPassBaseline", kRenameRows)},
-      {"job_rename_100k", caseName("BM_JobRenameKavrin", kRenameRows), caseName("BM_JobRenameFloor", kRenameRows)},
-      {"copy_10k", caseName("BM_CopyKavrin", kCopyRows), caseName("BM_CopyBaseline", kCopyRows)},
-      {"copy_safe_floor_10k", caseName("BM_CopySafeFloor", kCopyRows), caseName("BM_CopyBaseline", kCopyRows)},
-      {"undo_100k", caseName("BM_UndoKavrin", kRenameRows), caseName("BM_UndoBaseline", kRenameRows)},
-      {"recover_100k", caseName("BM_RecoverKavrin", kRenameRows), caseName("BM_RecoverBaseline", kRenameRows)},
+      sides("rename_100k", "BM_Rename", kRenameRows, "kavrin", "plain"),
+      sides("rename_safe_floor_100k", "BM_Rename", kRenameRows, "safe_floor", "plain"),
+      sides("testpass_100k", "BM_TestPass", kRenameRows, "kavrin", "plain"),
+      sides("testpass_again_100k", "BM_TestPass", kRenameRows, "again", "plain"),
+      sides("job_rename_100k", "BM_JobRename", kRenameRows, "kavrin", "floor"),
+      sides("copy_10k", "BM_Copy", kCopyRows, "kavrin", "plain"),
+      sides("copy_safe_floor_10k", "BM_Copy", kCopyRows, "safe_floor", "plain"),
+      sides("undo_100k", "BM_Undo", kRenameRows, "kavrin", "plain"),
+      sides("undo_safe_floor_100k", "BM_Undo", kRenameRows, "safe_floor", "plain"),
+      sides("recover_100k", "BM_Recover", kRenameRows, "kavrin", "plain"),
   };
   const std::vector<std::string> details = {
       "file system: " + bench::fileSystemName(scratchRoot.c_str()) + " (" + scratchRoot + ")",
@@ -565,6 +626,11 @@ int main(int argc, char** argv) {
       "1.6, undo_100k at most 1.3, recover_100k at most 2.0",
       "copy_safe_floor_10k has no goal: plain calls doing what a copy must (temporary name, sync, no-replace "
       "rename), the least copy_10k can be",
+      "rename_safe_floor_100k has no goal: plain calls doing what a recorded rename must (every entry's identity "
+      "read before the first no-replace rename), the least rename_100k can be",
+      "undo_safe_floor_100k has no goal: plain calls doing what a checked undo must (each entry's identity read "
+      "just before its no-replace rename back), the least undo_100k can be",
+      "each case times its sides in turns, so that a slow spell of the machine slows both sides of a ratio",
   };
   const int status = bench::runAndPrintRatios(argc, argv, ratios, details);
   removeTree(scratchRoot);

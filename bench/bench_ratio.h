@@ -17,7 +17,9 @@ namespace kavrin::bench {
 
 struct Ratio {
   std::string name;
-  std::string numerator;    // benchmark name, as registered (with its /args)
+  // A benchmark's name as registered (with its /args), for its time; or
+  // "<benchmark>#<counter>" for one of its counters.
+  std::string numerator;
   std::string denominator;
 };
 
@@ -31,8 +33,10 @@ class CollectingReporter : public benchmark::ConsoleReporter {
   }
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
         seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const auto& [counter, value] : run.counters) seconds[run.benchmark_name() + "#" + counter] = value;
+      }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> seconds;

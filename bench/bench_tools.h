@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -36,6 +37,7 @@ struct Trial {
   double realMs = 0;
   double userMs = 0;
   double kernelMs = 0;
+  double pageFaults = 0;  // each costs microseconds of kernel time on a virtual machine
 };
 
 inline double milliseconds(const timeval& t) {
@@ -65,7 +67,8 @@ class Stopwatch {
     struct rusage now {};
     ::getrusage(RUSAGE_SELF, &now);
     return {seconds, real, milliseconds(now.ru_utime) - milliseconds(split_.ru_utime),
-            milliseconds(now.ru_stime) - milliseconds(split_.ru_stime)};
+            milliseconds(now.ru_stime) - milliseconds(split_.ru_stime),
+            static_cast<double>(now.ru_minflt - split_.ru_minflt)};
   }
 
  private:
@@ -93,6 +96,40 @@ void leastOf(benchmark::State& state, int trials, const char* wrongOutcome, Run 
     state.counters["real_ms"] = best.realMs;
     state.counters["user_ms"] = best.userMs;
     state.counters["kernel_ms"] = best.kernelMs;
+    state.counters["faults"] = best.pageFaults;
+  }
+}
+
+// One of several ways of doing the same work, as leastOfEach() times them.
+struct Side {
+  std::string name;  // the counters are "<name>_ms", "<name>_kernel_ms" and "<name>_faults"
+  const char* wrongOutcome;
+  std::function<std::optional<Trial>()> run;
+};
+
+// Times the sides in turns: each round runs every side's trial once, and each
+// side keeps its least. A shared machine slows down for many seconds at a
+// time; in turns every side meets the same slow spells, so the ratio of two
+// sides holds where figures taken minutes apart do not. The case's own time
+// is the first side's.
+inline void leastOfEach(benchmark::State& state, int rounds, const std::vector<Side>& sides) {
+  for (auto _ : state) {
+    std::vector<Trial> best(sides.size());
+    for (int round = 0; round < rounds; ++round)
+      for (std::size_t i = 0; i < sides.size(); ++i) {
+        const std::optional<Trial> trial = sides[i].run();
+        if (!trial) {
+          state.SkipWithError(sides[i].wrongOutcome);
+          return;
+        }
+        if (trial->seconds < best[i].seconds) best[i] = *trial;
+      }
+    state.SetIterationTime(best.front().seconds);
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+      state.counters[sides[i].name + "_ms"] = best[i].seconds * 1e3;
+      state.counters[sides[i].name + "_kernel_ms"] = best[i].kernelMs;
+      state.counters[sides[i].name + "_faults"] = best[i].pageFaults;
+    }
   }
 }
 

@@ -425,6 +425,10 @@ OperationRecord planUndo(const OperationRecord& record) {
   undo.reverses = record.id;
   undo.rows = record.rows;
   undo.id = newRecordId();
+  // Grown a step at a time, the steps of 100,000 rows would be moved many
+  // times over into fresh memory.
+  undo.steps.reserve(static_cast<std::size_t>(std::count_if(
+      record.steps.begin(), record.steps.end(), [](const Step& step) { return step.state == StepState::Done; })));
   for (auto it = record.steps.rbegin(); it != record.steps.rend(); ++it) {
     if (it->state != StepState::Done) continue;
     undo.steps.push_back(reverseOf(*it));
