@@ -15,6 +15,8 @@
 //                  folder (the test pass, the record, the rename), against
 //                  the floor: one listing of the folder and a renameat2 loop
 //                  over what it found; goal at most 1.15;
+//   job_rename_safe_floor_100k  that floor with every identity read before
+//                  the first rename, as a recorded rename must; no goal;
 //   copy_10k       the rename in destination mode, copying 10,000 files of
 //                  4 KiB, against an exclusive-create copy loop; goal at most
 //                  1.6;
@@ -408,30 +410,51 @@ std::optional<Trial> testPassPlain(const PlainPaths& paths) {
 // The floor of a whole rename: the folder listed once, each camera name
 // turned into its new one ("DSC000001.jpg" -> "IMAGE000001.jpg", the names
 // the dialog gives the same files) and renamed, in the listing's order.
+std::vector<std::string> listedNames(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(dir))
+      if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+    ::closedir(dir);
+  }
+  return names;
+}
+
+std::string imageName(const std::string& cameraName) { return "IMAGE" + cameraName.substr(3); }
+
 std::optional<Trial> jobRenameFloor(std::int64_t n) {
   const Folder folder(scratchRoot);
   makeFiles(folder.path(), n, 0);
   const std::string prefix = folder.path() + "/";
   std::int64_t renamed = 0;
   const Stopwatch watch;
-  std::vector<std::string> names;
-  if (DIR* dir = ::opendir(folder.path().c_str())) {
-    while (const dirent* entry = ::readdir(dir))
-      if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
-    ::closedir(dir);
-  }
+  const std::vector<std::string> names = listedNames(folder.path());
   std::string from = prefix;
   std::string to = prefix;
   for (const std::string& name : names) {
     from.resize(prefix.size());
     from += name;
     to.resize(prefix.size());
-    to += "IMAGE";
-    to.append(name, 3);
+    to += imageName(name);
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) ++renamed;
   }
   const Trial trial = watch.stop();
   return renamed == n && exists(folder.path() + "/" + targetName(n - 1, n)) ? std::optional(trial) : std::nullopt;
+}
+
+// The same job done as safely as a recorded rename must: the listing, then
+// every identity read before the first entry moves (identitiesAndMoves).
+std::optional<Trial> jobRenameSafeFloor(std::int64_t n) {
+  const Folder folder(scratchRoot);
+  makeFiles(folder.path(), n, 0);
+  const Stopwatch watch;
+  const std::vector<std::string> names = listedNames(folder.path());
+  std::vector<std::string> targets;
+  targets.reserve(names.size());
+  for (const std::string& name : names) targets.push_back(imageName(name));
+  const std::int64_t failures = identitiesAndMoves(folder.path(), names, targets, true);
+  const Trial trial = watch.stop();
+  return failures == 0 && static_cast<std::int64_t>(names.size()) == n ? std::optional(trial) : std::nullopt;
 }
 
 // A fresh copy of the sources into an empty destination by copyAll, which
@@ -547,7 +570,8 @@ void BM_JobRename(benchmark::State& state) {
   const std::int64_t n = state.range(0);
   leastOfEach(state, kRenameTrials,
               {{"kavrin", "the rename did not rename every file to its name", [n] { return jobRenameKavrin(n); }},
-               {"floor", "the floor's renames failed", [n] { return jobRenameFloor(n); }}});
+               {"floor", "the floor's renames failed", [n] { return jobRenameFloor(n); }},
+               {"safe_floor", "the safe floor's renames failed", [n] { return jobRenameSafeFloor(n); }}});
 }
 
 void BM_Copy(benchmark::State& state) {
@@ -612,6 +636,7 @@ int main(int argc, char** argv) {
       sides("testpass_100k", "BM_TestPass", kRenameRows, "kavrin", "plain"),
       sides("testpass_again_100k", "BM_TestPass", kRenameRows, "again", "plain"),
       sides("job_rename_100k", "BM_JobRename", kRenameRows, "kavrin", "floor"),
+      sides("job_rename_safe_floor_100k", "BM_JobRename", kRenameRows, "safe_floor", "floor"),
       sides("copy_10k", "BM_Copy", kCopyRows, "kavrin", "plain"),
       sides("copy_safe_floor_10k", "BM_Copy", kCopyRows, "safe_floor", "plain"),
       sides("undo_100k", "BM_Undo", kRenameRows, "kavrin", "plain"),
@@ -628,6 +653,8 @@ int main(int argc, char** argv) {
       "rename), the least copy_10k can be",
       "rename_safe_floor_100k has no goal: plain calls doing what a recorded rename must (every entry's identity "
       "read before the first no-replace rename), the least rename_100k can be",
+      "job_rename_safe_floor_100k has no goal: the floor's listing and renames, with every identity read before "
+      "the first rename, as a recorded rename must; the least job_rename_100k can be",
       "undo_safe_floor_100k has no goal: plain calls doing what a checked undo must (each entry's identity read "
       "just before its no-replace rename back), the least undo_100k can be",
       "each case times its sides in turns, so that a slow spell of the machine slows both sides of a ratio",
