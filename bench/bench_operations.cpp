@@ -420,7 +420,12 @@ std::vector<std::string> listedNames(const std::string& folder) {
   return names;
 }
 
-std::string imageName(const std::string& cameraName) { return "IMAGE" + cameraName.substr(3); }
+// "DSC000001.jpg" -> "IMAGE000001.jpg", appended in place: the floors build
+// each name inside the timed loop, so no temporary strings.
+void appendImageName(std::string& out, const std::string& cameraName) {
+  out += "IMAGE";
+  out.append(cameraName, 3);
+}
 
 std::optional<Trial> jobRenameFloor(std::int64_t n) {
   const Folder folder(scratchRoot);
@@ -435,7 +440,7 @@ std::optional<Trial> jobRenameFloor(std::int64_t n) {
     from.resize(prefix.size());
     from += name;
     to.resize(prefix.size());
-    to += imageName(name);
+    appendImageName(to, name);
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) ++renamed;
   }
   const Trial trial = watch.stop();
@@ -451,7 +456,7 @@ std::optional<Trial> jobRenameSafeFloor(std::int64_t n) {
   const std::vector<std::string> names = listedNames(folder.path());
   std::vector<std::string> targets;
   targets.reserve(names.size());
-  for (const std::string& name : names) targets.push_back(imageName(name));
+  for (const std::string& name : names) appendImageName(targets.emplace_back(), name);
   const std::int64_t failures = identitiesAndMoves(folder.path(), names, targets, true);
   const Trial trial = watch.stop();
   return failures == 0 && static_cast<std::int64_t>(names.size()) == n ? std::optional(trial) : std::nullopt;
