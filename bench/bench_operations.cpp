@@ -5,8 +5,8 @@
 //                  record (the worker only: the test pass the command runs
 //                  first is not timed); goal at most 1.2;
 //   rename_safe_floor_100k  plain calls that do what a recorded rename must
-//                  (every identity read before the first entry moves);
-//                  no goal;
+//                  (every identity read before the first entry moves, the
+//                  least record written and synced); no goal;
 //   testpass_100k  "Preview" over 100,000 rows against two lstat per row;
 //                  goal at most 0.5;
 //   testpass_again_100k  the test pass of a "Rename" right after a
@@ -16,7 +16,8 @@
 //                  the floor: one listing of the folder and a renameat2 loop
 //                  over what it found; goal at most 1.15;
 //   job_rename_safe_floor_100k  that floor with every identity read before
-//                  the first rename, as a recorded rename must; no goal;
+//                  the first rename and the least record, as a recorded
+//                  rename must; no goal;
 //   copy_10k       the rename in destination mode, copying 10,000 files of
 //                  4 KiB, against an exclusive-create copy loop; goal at most
 //                  1.6;
@@ -24,7 +25,8 @@
 //                  identity checked before it moves back), against a loop
 //                  renaming them back; goal at most 1.3;
 //   undo_safe_floor_100k  plain calls that do what a checked undo must (each
-//                  entry's identity read just before it moves back); no goal;
+//                  entry's identity read just before it moves back, the least
+//                  record); no goal;
 //   recover_100k   what the dialog does at start-up before it asks about an
 //                  interrupted rename of 100,000 rows: finding the record,
 //                  reading and checking it, and finding each row's state on
@@ -48,6 +50,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <unordered_set>
@@ -354,29 +357,88 @@ std::optional<Trial> renamePlain(std::int64_t n) {
   return failures == 0 ? std::optional(trial) : std::nullopt;
 }
 
+// The least record a recorded run can keep, as plain calls: the plan (the
+// folder once, then each row's two names and the identity read before it
+// moves) written and synced before the first move, then a row number and
+// an outcome per row, appended and synced every 8192 rows as the worker
+// batches its notes. The file is made in the scratch root, as each session
+// keeps its records outside the renamed folder.
+class PlainRecord {
+ public:
+  explicit PlainRecord(const std::string& folder) {
+    std::string pattern = scratchRoot + "/record-XXXXXX";
+    fd_ = ::mkstemp(pattern.data());
+    if (fd_ >= 0) ::unlink(pattern.c_str());
+    plan_ = folder;
+    plan_.push_back('\0');
+  }
+  PlainRecord(const PlainRecord&) = delete;
+  PlainRecord& operator=(const PlainRecord&) = delete;
+  ~PlainRecord() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  void planRow(const std::string& from, const std::string& to, const struct stat& st) {
+    plan_.append(from).push_back('\0');
+    plan_.append(to).push_back('\0');
+    for (const std::uint64_t field : {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                                      static_cast<std::uint64_t>(st.st_size),
+                                      static_cast<std::uint64_t>(st.st_mtim.tv_sec * 1'000'000'000 + st.st_mtim.tv_nsec)})
+      plan_.append(reinterpret_cast<const char*>(&field), sizeof field);
+  }
+  bool writePlan() { return put(plan_); }
+  bool outcome(std::uint32_t row, bool done) {
+    outcomes_.append(reinterpret_cast<const char*>(&row), sizeof row).push_back(done ? 1 : 2);
+    return outcomes_.size() < 8192 * 5 || put(outcomes_);
+  }
+  bool finish() { return outcomes_.empty() || put(outcomes_); }
+
+ private:
+  bool put(std::string& bytes) {
+    const bool ok = fd_ >= 0 && ::write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                    ::fdatasync(fd_) == 0;
+    bytes.clear();
+    return ok;
+  }
+
+  int fd_ = -1;
+  std::string plan_;
+  std::string outcomes_;
+};
+
 // Plain calls doing what a recorded move must on each of the names, relative
-// to the open folder: the entry's identity read (lstat) and the entry moved
-// with the no-replace rename. planFirst reads every identity before the
-// first move, as a rename must that records them all before it acts;
-// otherwise each is read just before its move, as an undo checks it.
+// to the open folder: the entry's identity read (lstat), the entry moved with
+// the no-replace rename, and the least record (PlainRecord). planFirst reads
+// every identity before the first move, as a rename must that records them
+// all before it acts; otherwise each is read just before its move, as an
+// undo checks it against the identities its plan already holds.
 std::int64_t identitiesAndMoves(const std::string& folder, const std::vector<std::string>& from,
                                 const std::vector<std::string>& to, bool planFirst) {
   std::int64_t failures = 0;
   const int at = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  PlainRecord record(folder);
   struct stat st {};
   const auto identity = [&](std::size_t i) { failures += ::fstatat(at, from[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0; };
   const auto move = [&](std::size_t i) {
-    failures += ::renameat2(at, from[i].c_str(), at, to[i].c_str(), RENAME_NOREPLACE) != 0;
+    const bool moved = ::renameat2(at, from[i].c_str(), at, to[i].c_str(), RENAME_NOREPLACE) == 0;
+    failures += !moved;
+    failures += !record.outcome(static_cast<std::uint32_t>(i), moved);
   };
   if (planFirst) {
-    for (std::size_t i = 0; i < from.size(); ++i) identity(i);
+    for (std::size_t i = 0; i < from.size(); ++i) {
+      identity(i);
+      record.planRow(from[i], to[i], st);
+    }
+    failures += !record.writePlan();
     for (std::size_t i = 0; i < from.size(); ++i) move(i);
   } else {
+    for (std::size_t i = 0; i < from.size(); ++i) record.planRow(from[i], to[i], st);
+    failures += !record.writePlan();
     for (std::size_t i = 0; i < from.size(); ++i) {
       identity(i);
       move(i);
     }
   }
+  failures += !record.finish();
   ::close(at);
   return failures;
 }
@@ -657,11 +719,11 @@ int main(int argc, char** argv) {
       "copy_safe_floor_10k has no goal: plain calls doing what a copy must (temporary name, sync, no-replace "
       "rename), the least copy_10k can be",
       "rename_safe_floor_100k has no goal: plain calls doing what a recorded rename must (every entry's identity "
-      "read before the first no-replace rename), the least rename_100k can be",
+      "read before the first no-replace rename, the least record written and synced), the least rename_100k can be",
       "job_rename_safe_floor_100k has no goal: the floor's listing and renames, with every identity read before "
-      "the first rename, as a recorded rename must; the least job_rename_100k can be",
+      "the first rename and the least record, as a recorded rename must; the least job_rename_100k can be",
       "undo_safe_floor_100k has no goal: plain calls doing what a checked undo must (each entry's identity read "
-      "just before its no-replace rename back), the least undo_100k can be",
+      "just before its no-replace rename back, the least record), the least undo_100k can be",
       "each case times its sides in turns, so that a slow spell of the machine slows both sides of a ratio",
   };
   const int status = bench::runAndPrintRatios(argc, argv, ratios, details);

@@ -112,11 +112,19 @@ struct Side {
 // time; in turns every side meets the same slow spells, so the ratio of two
 // sides holds where figures taken minutes apart do not. The case's own time
 // is the first side's.
+// KAVRIN_BENCH_SIDE=<name> runs that side alone, so that a profiler or
+// strace sees one side's work only; the ratios then have no figures.
+inline bool sideIsWanted(const Side& side) {
+  const char* only = std::getenv("KAVRIN_BENCH_SIDE");
+  return !only || !*only || side.name == only;
+}
+
 inline void leastOfEach(benchmark::State& state, int rounds, const std::vector<Side>& sides) {
   for (auto _ : state) {
     std::vector<Trial> best(sides.size());
     for (int round = 0; round < rounds; ++round)
       for (std::size_t i = 0; i < sides.size(); ++i) {
+        if (!sideIsWanted(sides[i])) continue;
         const std::optional<Trial> trial = sides[i].run();
         if (!trial) {
           state.SkipWithError(sides[i].wrongOutcome);
@@ -124,8 +132,10 @@ inline void leastOfEach(benchmark::State& state, int rounds, const std::vector<S
         }
         if (trial->seconds < best[i].seconds) best[i] = *trial;
       }
-    state.SetIterationTime(best.front().seconds);
+    const auto first = std::find_if(sides.begin(), sides.end(), sideIsWanted);
+    state.SetIterationTime(first == sides.end() ? 0 : best[static_cast<std::size_t>(first - sides.begin())].seconds);
     for (std::size_t i = 0; i < sides.size(); ++i) {
+      if (!sideIsWanted(sides[i])) continue;
       state.counters[sides[i].name + "_ms"] = best[i].seconds * 1e3;
       state.counters[sides[i].name + "_kernel_ms"] = best[i].kernelMs;
       state.counters[sides[i].name + "_faults"] = best[i].pageFaults;

@@ -366,7 +366,7 @@ OperationRecord planRename(FileSystem& fs, std::vector<RowPaths> rows, bool fold
   TargetVolumes volumes(fs);
   for (std::uint32_t r = 0; r < rows.size(); ++r) {
     RowPaths& row = rows[r];
-    Step step;
+    Step& step = record.steps.emplace_back();  // built in place: a step is large
     step.kind = StepKind::Move;
     step.row = r;
     step.from = std::move(row.SourcePath);  // the rows are the plan's own: nothing copied twice
@@ -392,11 +392,11 @@ OperationRecord planRename(FileSystem& fs, std::vector<RowPaths> rows, bool fold
         // The volume finds the entry under its new spelling and may take a
         // rename to it for one that has nothing to do: the entry goes
         // through a temporary name, as a cycle of the safe order does.
-        moveThroughTemporary(record, std::move(step));
-        continue;
+        Step parked = std::move(step);
+        record.steps.pop_back();
+        moveThroughTemporary(record, std::move(parked));
       }
     }
-    record.steps.push_back(std::move(step));
   }
   return record;
 }

@@ -1,5 +1,6 @@
 #include "operations/step_runner.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "operations/folder_cursor.h"
@@ -31,8 +32,9 @@ class Runner {
         if (!first && !run_.writer.flushIfDue()) return stop(RunEnd::RecordFailed);
         first = false;
         row = step.row;
-        // A row taken on from a temporary name was counted when it was parked.
-        if (run_.progress && !(step.kind == StepKind::Move && isTemporaryName(step.from))) run_.progress->step();
+        // A row comes back when an entry parked at a temporary name is taken
+        // on: it was counted when it was parked.
+        if (firstSight(row) && run_.progress) run_.progress->step();
       }
       if (step.state != StepState::Pending) continue;
       if (parked_ == 0 && run_.cancel.load(std::memory_order_relaxed)) return stop(RunEnd::Cancelled);
@@ -71,27 +73,35 @@ class Runner {
     }
   }
 
-  void move(std::uint32_t i) {
-    const Step& step = record_.steps[i];
-    const FsError error = tryMove(step);
-    note(i, error == FsError::None ? StepState::Done : StepState::Failed, error);
-    // An entry parked at a temporary name, and one taken on (or not) from it.
-    if (error == FsError::None && isTemporaryName(step.to)) ++parked_;
-    if (isTemporaryName(step.from) && parked_ > 0) --parked_;
+  bool firstSight(std::uint32_t row) {
+    if (row >= seen_.size()) seen_.resize(std::max<std::size_t>(row + 1, record_.rows));
+    if (seen_[row]) return false;
+    seen_[row] = true;
+    return true;
   }
 
-  FsError tryMove(const Step& step) {
+  void move(std::uint32_t i) {
+    const Step& step = record_.steps[i];
+    // A move never leaves its folder: both paths are split at the same place.
     const TextView in = folderView(step.from);
-    if (in != folderView(step.to)) return FsError::BadName;  // a move never leaves its folder
-    OpenFolder& folder = folders_.at(in);
     const TextView from = TextView(step.from).substr(in.size());
+    const TextView to = TextView(step.to).substr(std::min(in.size(), step.to.size()));
+    const FsError error = folderView(step.to) == in ? tryMove(folders_.at(in), from, to, step.expected)
+                                                    : FsError::BadName;
+    note(i, error == FsError::None ? StepState::Done : StepState::Failed, error);
+    // An entry parked at a temporary name, and one taken on (or not) from it.
+    if (error == FsError::None && isTemporaryName(to)) ++parked_;
+    if (parked_ > 0 && isTemporaryName(from)) --parked_;
+  }
+
+  FsError tryMove(OpenFolder& folder, TextView from, TextView to, const FileIdentity& expected) {
     if (run_.verifyMoves) {
       FileIdentity now;
       const FsError seen = folder.identity(from, now);
       if (seen != FsError::None) return seen;
-      if (!sameIdentity(now, step.expected)) return FsError::Changed;
+      if (!sameIdentity(now, expected)) return FsError::Changed;
     }
-    return folder.moveNoReplace(from, TextView(step.to).substr(in.size()));
+    return folder.moveNoReplace(from, to);
   }
 
   void makeFolder(std::uint32_t i) {
@@ -183,6 +193,7 @@ class Runner {
   std::vector<std::uint32_t> batch_;
   std::uint64_t batchBytes_ = 0;
   int parked_ = 0;  // entries moved to a temporary name and not yet on
+  std::vector<bool> seen_;  // the rows met so far, each counted once
 };
 
 }  // namespace

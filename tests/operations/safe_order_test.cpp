@@ -11,10 +11,13 @@
 #include <atomic>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "fakes/scripted_window_kit.h"
 #include "operations/operation_plans.h"
+#include "operations/progress_reporter.h"
 #include "operations/recorded_operation.h"
 #include "operations/safe_order.h"
 #include "operations/step_runner.h"
@@ -24,6 +27,7 @@
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_record_store.h"
 #include "platform/posix_temp_folder.h"
+#include "ui/control_numbers.h"
 
 namespace kavrin::testing {
 namespace {
@@ -98,6 +102,12 @@ const std::vector<SafeCase>& safeCases() {
   return cases;
 }
 
+int rowsIn(const OperationRecord& plan) {
+  std::set<std::uint32_t> rows;
+  for (const Step& step : plan.steps) rows.insert(step.row);
+  return static_cast<int>(rows.size());
+}
+
 class SafeOrder : public ::testing::TestWithParam<SafeCase> {
  protected:
   SafeOrder() : records(state.path()) {}
@@ -135,16 +145,25 @@ TEST_P(SafeOrder, RenamesTheWholeListAndTheUndoTakesItBack) {
   const PassTargets pass = classifyTargets(fs, rows);
   EXPECT_EQ(rowsHeldByRows(pass), c.heldByRows);
 
-  const RecordedOutcome done = runRecorded(fs, records, planSafeRename(pass, rows, false), false, cancel, nullptr);
+  // The progress counts each row of a plan once, also a row that a cycle
+  // parks at a temporary name and takes on later.
+  ScriptedWindowKit kit;
+  const OperationRecord plan = planSafeRename(pass, rows, false);
+  ProgressReporter progress(kit, kProgressBar);
+  const RecordedOutcome done = runRecorded(fs, records, plan, false, cancel, &progress);
   ASSERT_EQ(done.answer, 1) << toNative(done.message);
+  EXPECT_EQ(progress.position(), rowsIn(plan));
   std::vector<std::size_t> failed;
   for (const RowFailure& failure : done.failures) failed.push_back(failure.row);
   std::sort(failed.begin(), failed.end());
   EXPECT_EQ(failed, c.failing);
   EXPECT_EQ(contentsOf(work.native()), expectedAfter(c, before));
 
-  const RecordedOutcome undone = runRecorded(fs, records, planUndo(*done.record), true, cancel, nullptr);
+  const OperationRecord undo = planUndo(*done.record);
+  ProgressReporter undoProgress(kit, kProgressBar);
+  const RecordedOutcome undone = runRecorded(fs, records, undo, true, cancel, &undoProgress);
   EXPECT_EQ(undone.answer, 1);
+  EXPECT_EQ(undoProgress.position(), rowsIn(undo));
   EXPECT_TRUE(undone.failures.empty());
   EXPECT_EQ(contentsOf(work.native()), before);
 }
