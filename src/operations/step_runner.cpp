@@ -32,9 +32,8 @@ class Runner {
         if (!first && !run_.writer.flushIfDue()) return stop(RunEnd::RecordFailed);
         first = false;
         row = step.row;
-        // A row comes back when an entry parked at a temporary name is taken
-        // on: it was counted when it was parked.
-        if (firstSight(row) && run_.progress) run_.progress->step();
+        // A row taken on from a temporary name was counted when it was parked.
+        if (run_.progress && !(step.kind == StepKind::Move && isTemporaryName(step.from))) run_.progress->step();
       }
       if (step.state != StepState::Pending) continue;
       if (parked_ == 0 && run_.cancel.load(std::memory_order_relaxed)) return stop(RunEnd::Cancelled);
@@ -71,13 +70,6 @@ class Runner {
       case StepKind::RemoveFolder: return remove(i);
       case StepKind::CopyFile: break;
     }
-  }
-
-  bool firstSight(std::uint32_t row) {
-    if (row >= seen_.size()) seen_.resize(std::max<std::size_t>(row + 1, record_.rows));
-    if (seen_[row]) return false;
-    seen_[row] = true;
-    return true;
   }
 
   void move(std::uint32_t i) {
@@ -193,7 +185,6 @@ class Runner {
   std::vector<std::uint32_t> batch_;
   std::uint64_t batchBytes_ = 0;
   int parked_ = 0;  // entries moved to a temporary name and not yet on
-  std::vector<bool> seen_;  // the rows met so far, each counted once
 };
 
 }  // namespace
