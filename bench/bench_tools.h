@@ -108,11 +108,6 @@ struct Side {
   std::function<std::optional<Trial>()> run;
 };
 
-// Times the sides in turns: each round runs every side's trial once, and each
-// side keeps its least. A shared machine slows down for many seconds at a
-// time; in turns every side meets the same slow spells, so the ratio of two
-// sides holds where figures taken minutes apart do not. The case's own time
-// is the first side's.
 // KAVRIN_BENCH_SIDE=<name> runs that side alone, so that a profiler or
 // strace sees one side's work only; the ratios then have no figures.
 inline bool sideIsWanted(const Side& side) {
@@ -120,6 +115,11 @@ inline bool sideIsWanted(const Side& side) {
   return !only || !*only || side.name == only;
 }
 
+// Times the sides in turns: each round runs every side's trial once, and each
+// side keeps its least. A shared machine slows down for many seconds at a
+// time; in turns every side meets the same slow spells, so the ratio of two
+// sides holds where figures taken minutes apart do not. The case's own time
+// is the first wanted side's.
 inline void leastOfEach(benchmark::State& state, int rounds, const std::vector<Side>& sides) {
   for (auto _ : state) {
     std::vector<Trial> best(sides.size());

@@ -1,6 +1,5 @@
 #include "operations/step_runner.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "operations/folder_cursor.h"
@@ -74,12 +73,14 @@ class Runner {
 
   void move(std::uint32_t i) {
     const Step& step = record_.steps[i];
-    // A move never leaves its folder: both paths are split at the same place.
     const TextView in = folderView(step.from);
     const TextView from = TextView(step.from).substr(in.size());
-    const TextView to = TextView(step.to).substr(std::min(in.size(), step.to.size()));
-    const FsError error = folderView(step.to) == in ? tryMove(folders_.at(in), from, to, step.expected)
-                                                    : FsError::BadName;
+    TextView to;
+    FsError error = FsError::BadName;  // a move never leaves its folder
+    if (folderView(step.to) == in) {
+      to = TextView(step.to).substr(in.size());
+      error = tryMove(folders_.at(in), from, to, step.expected);
+    }
     note(i, error == FsError::None ? StepState::Done : StepState::Failed, error);
     // An entry parked at a temporary name, and one taken on (or not) from it.
     if (error == FsError::None && isTemporaryName(to)) ++parked_;
