@@ -41,6 +41,7 @@
 #include "bench_kit.h"
 #include "bench_ratio.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_record_store.h"
 #include "ui/control_numbers.h"
 #include "ui/main_dlg.h"
 #include "ui/qt/dialog_builder.h"
@@ -175,12 +176,16 @@ Figures alternate(int pairs, Headless headless, Window window) {
 // ---- The two sides ------------------------------------------------------
 
 struct HeadlessSession {
-  HeadlessSession() { setTemplate(kit); }
+  HeadlessSession() {
+    dlg.records = &records;  // as the window's: a rename without its record refuses to start
+    setTemplate(kit);
+  }
   void finish() {
     kit.serveUntil([this] { return !dlg.operationRunning(); });
   }
   bench::HeadlessWindowKit kit;
   PosixFileSystem fs;
+  PosixRecordStore records;  // $XDG_STATE_HOME/Kavrin, in the scratch folder like the window's
   CMainDlg dlg{kit, fs};
 };
 
@@ -365,12 +370,13 @@ void registerCases() {
 
 std::string caseName(const char* function) { return std::string(function) + "/iterations:1/manual_time"; }
 
-// A fresh, empty home for the window's settings and listings.
+// A fresh, empty home for the window's settings, listings and operation records.
 void useTemporaryHome() {
   const std::string home = makeFolder("home");
   ::setenv("HOME", home.c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", makeFolder("config").c_str(), 1);
   ::setenv("XDG_DATA_HOME", makeFolder("data").c_str(), 1);
+  ::setenv("XDG_STATE_HOME", makeFolder("state").c_str(), 1);
 }
 
 }  // namespace

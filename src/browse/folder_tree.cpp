@@ -42,32 +42,64 @@ void FolderTree::buildDriveList() {
   insertChildren(root_, std::move(drives));
 }
 
-bool FolderTree::hasVisibleSubfolder(TextView folder, FolderNode& node) {
-  const std::uint32_t mask = listingRules().folderAttributeMask;
+bool FolderTree::anyVisibleSubfolder(TextView folder, std::uint32_t folderMask) const {
   bool found = false;
   fs_.forEachEntryUntil(folder, [&](const DirEntry& entry) {
-    found = isVisibleFolder(entry, mask);
+    found = isVisibleFolder(entry, folderMask);
     return !found;
   });
+  return found;
+}
+
+bool FolderTree::hasVisibleSubfolder(TextView folder, FolderNode& node) {
+  const bool found = anyVisibleSubfolder(folder, listingRules().folderAttributeMask);
   if (found) addPlaceholder(node);
   return found;
 }
 
+FolderTree::NodeList FolderTree::readSubfolders(TextView folder, std::uint32_t folderMask) const {
+  NodeList children;
+  fs_.forEachEntry(folder, [&](const DirEntry& entry) {
+    if (isVisibleFolder(entry, folderMask)) children.push_back(makeNode(entry.name, false));
+  });
+  return children;
+}
+
 // The subfolders are gathered first, put in name order and probed
-// afterwards, so that no two folders are open at once.
+// afterwards, so that no two folders are open at once. The children are not
+// in the tree yet: their placeholders are attached without a word.
+void FolderTree::sortAndProbe(TextView folder, NodeList& children, const FolderNode* skipped,
+                              std::uint32_t folderMask) const {
+  sortByName(children, [](const std::unique_ptr<FolderNode>& child) { return TextView(child->text_); });
+  for (const auto& child : children) {
+    if (child.get() == skipped || !anyVisibleSubfolder(joinPath(folder, child->text_), folderMask)) continue;
+    NodeList placeholder;
+    placeholder.push_back(makeNode(Text(kPlaceholderText), true));
+    attach(*child, std::move(placeholder));
+  }
+}
+
 FolderNode* FolderTree::rebuildChildren(TextView folder, FolderNode& node, std::optional<TextView> wanted) {
   removeChildren(node);
-  NodeList children;
   const std::uint32_t mask = listingRules().folderAttributeMask;
-  fs_.forEachEntry(folder, [&](const DirEntry& entry) {
-    if (isVisibleFolder(entry, mask)) children.push_back(makeNode(entry.name, false));
-  });
+  NodeList children = readSubfolders(folder, mask);
   FolderNode* match = wanted ? passThrough(folder, children, *wanted) : nullptr;
-  sortByName(children, [](const std::unique_ptr<FolderNode>& child) { return TextView(child->text_); });
-  for (const auto& child : children)
-    if (child.get() != match) hasVisibleSubfolder(joinPath(folder, child->text_), *child);
+  sortAndProbe(folder, children, match, mask);
   insertChildren(node, std::move(children));
   return match;
+}
+
+FolderTree::Children FolderTree::readChildren(TextView folder, const ListingRules& rules) const {
+  Children read{Text(folder), readSubfolders(folder, rules.folderAttributeMask)};
+  sortAndProbe(folder, read.nodes, nullptr, rules.folderAttributeMask);
+  return read;
+}
+
+bool FolderTree::showChildren(Children children) {
+  if (!selected_ || CurrentPath != children.folder) return false;
+  removeChildren(*selected_);
+  insertChildren(*selected_, std::move(children.nodes));
+  return true;
 }
 
 // A folder the user may pass through but not read (a home folder on a shared

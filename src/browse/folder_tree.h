@@ -101,6 +101,20 @@ class FolderTree {
   void navigateTo();
   // Reads the selected node's children afresh and lists CurrentPath again.
   void refreshCurrent();
+
+  // refreshCurrent's tree half in two steps, so that the reading can run
+  // away from the window thread (the rules taken on it beforehand): the
+  // subfolders of folder in name order, each probed for a subfolder of its
+  // own, held apart from the tree; then, on the window thread, those nodes
+  // as the selected node's children. showChildren answers false, changing
+  // nothing, when folder is no longer the current one.
+  using NodeList = std::vector<std::unique_ptr<FolderNode>>;
+  struct Children {
+    Text folder;
+    NodeList nodes;
+  };
+  Children readChildren(TextView folder, const ListingRules& rules) const;
+  bool showChildren(Children children);
   // "Update": the drive list afresh, then back to the current folder, or to
   // the nearest folder above it that is still there.
   void updateDrives();
@@ -114,13 +128,14 @@ class FolderTree {
   void selectNode(FolderNode& node);
 
  private:
-  using NodeList = std::vector<std::unique_ptr<FolderNode>>;
-
   // A node a view may report on: not the root, not a placeholder, and no
   // navigation running.
   bool reportable(const FolderNode& node) const;
   static bool isVisibleFolder(const DirEntry& entry, std::uint32_t folderMask);
   FolderNode* rebuildChildren(TextView folder, FolderNode& node, std::optional<TextView> wanted);
+  NodeList readSubfolders(TextView folder, std::uint32_t folderMask) const;
+  void sortAndProbe(TextView folder, NodeList& children, const FolderNode* skipped, std::uint32_t folderMask) const;
+  bool anyVisibleSubfolder(TextView folder, std::uint32_t folderMask) const;
   FolderNode* passThrough(TextView folder, NodeList& children, TextView wanted) const;
   FolderNode& walk(FolderNode& drive, std::span<const Text> names, Text& folder);
   Text nearestFolder(Text path) const;
@@ -130,6 +145,9 @@ class FolderTree {
   static std::unique_ptr<FolderNode> makeNode(Text text, bool placeholder);
   bool inTree(const FolderNode& node) const;
   void addPlaceholder(FolderNode& node);
+  // Appends nodes to parent's children without telling anyone: for a parent
+  // outside the tree, or inside insertChildren's notifications.
+  static void attach(FolderNode& parent, NodeList nodes);
   void insertChildren(FolderNode& parent, NodeList nodes);
   void removeChildren(FolderNode& parent);
   void setExpanded(FolderNode& node, bool expanded);

@@ -37,18 +37,22 @@ void FolderTree::addPlaceholder(FolderNode& node) {
   insertChildren(node, std::move(placeholder));
 }
 
+void FolderTree::attach(FolderNode& parent, NodeList nodes) {
+  parent.children_.reserve(parent.children_.size() + nodes.size());
+  for (auto& node : nodes) {
+    node->parent_ = &parent;
+    node->row_ = parent.children_.size();
+    parent.children_.push_back(std::move(node));
+  }
+}
+
 void FolderTree::insertChildren(FolderNode& parent, NodeList nodes) {
   if (nodes.empty()) return;
   const bool shown = inTree(parent);
   const std::size_t first = parent.children_.size();
   const std::size_t last = first + nodes.size() - 1;
   if (shown) notify([&](FolderTreeObserver& o) { o.childrenAboutToBeInserted(parent, first, last); });
-  parent.children_.reserve(last + 1);
-  for (auto& node : nodes) {
-    node->parent_ = &parent;
-    node->row_ = parent.children_.size();
-    parent.children_.push_back(std::move(node));
-  }
+  attach(parent, std::move(nodes));
   if (shown) notify([&](FolderTreeObserver& o) { o.childrenInserted(parent, first, last); });
 }
 

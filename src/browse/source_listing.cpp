@@ -49,28 +49,31 @@ void SourceListing::number(std::vector<SourceEntry>& rows, std::size_t count, bo
   list_.setEntries(std::move(rows));
 }
 
-void SourceListing::listFolder(TextView path) {
-  currentFolder_ = Text(path);  // path may be a view of the old text
-  const TextView folder = currentFolder_;
+void SourceListing::listFolder(TextView path) { show(read(path)); }
+
+SourceListing::Reading SourceListing::read(TextView folder) const {
+  Reading reading{Text(folder), {}, 0, false};
   const std::uint32_t shownFolderMask = folderAttributeMask | fileAttributeMask;
-  std::vector<SourceEntry> rows;
-  std::size_t count = 0;
-  bool readable = false;  // "." comes with every folder that can be read
   fs_.forEachEntry(folder, [&](const DirEntry& entry) {
-    readable = true;
+    reading.readable = true;  // "." comes with every folder that can be read
     bool shown = false;
     if (isFolder(entry)) {
       if (isDotEntry(entry.name)) return;
-      if (!listFiles && (entry.attributes & folderAttributeMask) == 0) ++count;
+      if (!listFiles && (entry.attributes & folderAttributeMask) == 0) ++reading.count;
       shown = listFolders && (entry.attributes & shownFolderMask) == 0;
     } else if (listFiles && (entry.attributes & fileAttributeMask) == 0) {
-      ++count;
+      ++reading.count;
       shown = true;
     }
-    if (shown) rows.push_back(SourceEntry{Text(), entry.name, joinPath(folder, entry.name)});
+    if (shown) reading.rows.push_back(SourceEntry{Text(), entry.name, joinPath(folder, entry.name)});
   });
-  sortByName(rows, fileNameOf);
-  number(rows, count, readable);
+  sortByName(reading.rows, fileNameOf);
+  return reading;
+}
+
+void SourceListing::show(Reading reading) {
+  currentFolder_ = std::move(reading.folder);
+  number(reading.rows, reading.count, reading.readable);
 }
 
 // A folder's entries are read in one go, put in name order and walked

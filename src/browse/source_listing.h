@@ -10,7 +10,7 @@
 // width and the entries that are shown come from the same read, so they
 // cannot disagree about an entry made or removed in between.
 //
-// Window thread only.
+// Window thread only, but for read().
 
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +63,18 @@ class SourceListing {
   // Makes folder the current one and lists it, in name order.
   // A folder that cannot be read leaves the list empty.
   void listFolder(TextView folder);
+  // listFolder in two steps, so that the reading can run away from the
+  // window thread (while the rules cannot change: their controls are off
+  // during an operation): the folder's rows read and put in name order, then
+  // shown, numbered, as the current folder's.
+  struct Reading {
+    Text folder;
+    std::vector<SourceEntry> rows;
+    std::size_t count = 0;  // the entries of the kind listed, for the width
+    bool readable = false;
+  };
+  Reading read(TextView folder) const;
+  void show(Reading reading);
   // Every visible file of the current folder and of the visible folders
   // below it, depth first with each folder's entries in name order: a
   // folder's files come where the folder is met, before the rest of its

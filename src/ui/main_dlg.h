@@ -114,6 +114,16 @@ class CMainDlg {
   // Lists the current folder again after a rename or undo in place. Set by
   // the browsing side; nothing by default.
   std::function<void()> refreshCurrent;
+  // refreshCurrent in two steps, for the worker's end: the folder read on
+  // the worker (a folder of 100,000 files takes the time of several frames),
+  // then shown on the window thread. A folder changed in between is listed
+  // afresh there instead.
+  struct CurrentFolderReading {
+    FolderTree::Children children;
+    SourceListing::Reading listing;
+  };
+  CurrentFolderReading readCurrentFolder();
+  void showCurrentFolder(CurrentFolderReading reading);
 
   // Read and write the five edit fields (destination, current path, format,
   // suffix, start value) from and into their settings, in that order. A
@@ -240,6 +250,7 @@ class CMainDlg {
   bool launch(WorkerOperation operation);
   void workerRoutine();
   int runBody(WorkerOperation operation);
+  bool changesCurrentFolder(WorkerOperation operation) const;
   int progressRange(const OperationInfo& info) const;
   void onWindow(const std::function<void()>& work) { kit_.callOnWindowThread(work); }
 

@@ -43,6 +43,24 @@ void CMainDlg::buildDriveList(bool initial) {
   refreshCurrent = [this] { folderTree.refreshCurrent(); };
 }
 
+CMainDlg::CurrentFolderReading CMainDlg::readCurrentFolder() {
+  Text folder;
+  ListingRules rules;
+  onWindow([&] {
+    folder = folderTree.CurrentPath;
+    rules = folderTree.listingRules();
+  });
+  return {folderTree.readChildren(folder, rules), sourceListing.read(folder)};
+}
+
+void CMainDlg::showCurrentFolder(CurrentFolderReading reading) {
+  if (reading.listing.folder != reading.children.folder || !folderTree.showChildren(std::move(reading.children))) {
+    folderTree.refreshCurrent();
+    return;
+  }
+  sourceListing.show(std::move(reading.listing));
+}
+
 // A view echoes the changes a navigation makes; those leave the path box as
 // the command behind the navigation wants it.
 void CMainDlg::onTreeExpand(FolderNode& node) {

@@ -3,6 +3,10 @@
 // switch everything back on and give the focus back.
 
 #include "ui/main_dlg.h"
+
+#include <optional>
+#include <utility>
+
 #include "ui/control_numbers.h"
 #include "ui/operation_controls.h"
 
@@ -29,6 +33,14 @@ int CMainDlg::progressRange(const OperationInfo& info) const {
   return 0;
 }
 
+// The operations that rename in the current folder; in destination mode
+// only the copies change.
+bool CMainDlg::changesCurrentFolder(WorkerOperation operation) const {
+  const bool changedFiles = operation == kRenameOperation || operation == kUndoOperation ||
+                            operation == kRecoverOperation || operation == kHistoryUndoOperation;
+  return changedFiles && destination.ChangeDestination == 0 && refreshCurrent;
+}
+
 void CMainDlg::workerRoutine() {
   const OperationInfo* info = findOperation(workerOperation);
   if (info == nullptr) {
@@ -44,16 +56,15 @@ void CMainDlg::workerRoutine() {
   });
 
   const int answer = runBody(code);
+  std::optional<CurrentFolderReading> current;
+  if (changesCurrentFolder(code)) current = readCurrentFolder();
 
   onWindow([&] {
     if (code == kLoadProjectOperation && answer != 1) indexList.clearAll();
     showProgress(kit_, false);
     if (code == kUndoOperation) indexList.setUndoAvailable(false);
     setOperationControls(kit_, true, info->group, {destination.ChangeDestination == 1, indexList.undoAvailable()});
-    const bool inPlace = destination.ChangeDestination == 0;
-    const bool changedFiles = code == kRenameOperation || code == kUndoOperation || code == kRecoverOperation ||
-                              code == kHistoryUndoOperation;
-    if (changedFiles && inPlace && refreshCurrent) refreshCurrent();
+    if (current) showCurrentFolder(std::move(*current));
     restoreFocus(kit_, focusedBefore);
   });
   worker.cancelRequested = false;

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include <memory>
+#include <utility>
 
 #include "platform/posix/posix_native.h"
 
@@ -39,7 +40,12 @@ std::optional<std::string> fileUri(TextView path) {
 
 TrashOutcome trash(TextView path) {
   const std::optional<std::string> native = fullPath(path);
-  if (!native) return {false, u"\u201C" + Text(path) + u"\u201D is not a full path."};
+  if (!native) {
+    // Appended in place: g++ 12's optimised overlap check misreads a literal + text here.
+    Text message = u"\u201C";
+    message.append(path).append(u"\u201D is not a full path.");
+    return {false, std::move(message)};
+  }
   const std::unique_ptr<GFile, Unref> file(g_file_new_for_path(native->c_str()));
   GError* raw = nullptr;
   if (g_file_trash(file.get(), nullptr, &raw)) return {true, {}};
