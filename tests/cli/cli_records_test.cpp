@@ -250,6 +250,32 @@ TEST_P(CliRecoverTest, AfterAKill) {
   }
 }
 
+// The window asks what to do with a killed rename while kavrin-cli recover
+// is run: the program refuses, naming the window's process, and only the
+// window's choice is carried out.
+TEST_F(CliRecordsTest, ASecondRecoveryIsRefusedNamingTheHolder) {
+  LongRename job(work);
+  const pid_t pid = job.start(cli);
+  ASSERT_TRUE(waitFor(job.firstTarget()));
+  ::kill(pid, SIGKILL);
+  cli.wait(pid);
+
+  Window window(cli);
+  CliResult second;
+  window.kit.whileAsking = [&](const RecordedMessage& message) {
+    if (message.buttons == MessageButtons::YesNoCancel) second = run({"recover", "--reverse"});
+  };
+  window.kit.answerNext(MessageAnswer::Yes);
+  window.dlg.restoreOperations();
+  window.kit.serveUntil([&] { return !window.dlg.operationRunning(); });
+  EXPECT_EQ(second.status, 1) << second.err;
+  EXPECT_NE(second.err.find("is being recovered by process " + std::to_string(::getpid()) + " (kavrin_cli_tests)"),
+            std::string::npos)
+      << second.err;
+  EXPECT_EQ(job.renamedWhole(), LongRename::kFiles);
+  EXPECT_TRUE(openRecords().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Choices, CliRecoverTest, ::testing::Values("--finish", "--reverse"),
                          [](const auto& p) { return std::string(p.param + 2); });
 
