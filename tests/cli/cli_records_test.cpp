@@ -172,6 +172,15 @@ class LongRename {
   }
   pid_t start(CliProcess& cli) { return cli.start({"rename", "-0", "--format", "n/i"}, input_, work_.native()); }
   std::string firstTarget() const { return work_.native("n00001"); }
+  // Started and killed outright once its first file has its new name: its
+  // record is left open. False when that name never appeared.
+  bool killAfterFirstRow(CliProcess& cli) {
+    const pid_t pid = start(cli);
+    const bool started = waitFor(firstTarget());
+    ::kill(pid, SIGKILL);
+    cli.wait(pid);
+    return started;
+  }
 
   // Every file stands under exactly one name, old or new, with its data.
   // Answers how many have the new one.
@@ -221,10 +230,7 @@ class CliRecoverTest : public CliRecordsTest, public ::testing::WithParamInterfa
 
 TEST_P(CliRecoverTest, AfterAKill) {
   LongRename job(work);
-  const pid_t pid = job.start(cli);
-  ASSERT_TRUE(waitFor(job.firstTarget()));
-  ::kill(pid, SIGKILL);
-  cli.wait(pid);
+  ASSERT_TRUE(job.killAfterFirstRow(cli));
   const int renamed = job.renamedWhole();
   ASSERT_EQ(openRecords().size(), 1u);
 
@@ -255,10 +261,7 @@ TEST_P(CliRecoverTest, AfterAKill) {
 // window's choice is carried out.
 TEST_F(CliRecordsTest, ASecondRecoveryIsRefusedNamingTheHolder) {
   LongRename job(work);
-  const pid_t pid = job.start(cli);
-  ASSERT_TRUE(waitFor(job.firstTarget()));
-  ::kill(pid, SIGKILL);
-  cli.wait(pid);
+  ASSERT_TRUE(job.killAfterFirstRow(cli));
 
   Window window(cli);
   CliResult second;

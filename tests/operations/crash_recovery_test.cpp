@@ -42,6 +42,7 @@
 
 #include "fakes/scripted_window_kit.h"
 #include "operations/crash_scenario.h"
+#include "operations/recovery.h"
 #include "operations/tree_snapshot.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_record_store.h"
@@ -387,6 +388,22 @@ TEST_P(CrashRecovery, EveryFileEndsWholeInTheStateChosen) {
       firstRecovery = killWhen(spawnChild(recovering), again, at);
     }
     const std::vector<std::string> hiddenBefore = hiddenNames(snapshotOf(work.native()));
+    if (c.then == Then::TwoRecoveries) {
+      // Held by a recovery of this process, the operation is not offered by
+      // the dialog: it names the holder and changes nothing.
+      PosixRecordStore records(state.path());
+      const RecoverySearch first = takeRecovery(records, [](TextView, TextView) {});
+      if (first.recovery) {
+        const TreeSnapshot before = snapshotOf(work.native());
+        const Recovery refused = recover(state, MessageAnswer::Yes);
+        EXPECT_FALSE(refused.asked);
+        EXPECT_NE(allTexts(refused.messages)
+                      .find("is being recovered by process " + std::to_string(::getpid()) + " (kavrin_core_tests)"),
+                  std::string::npos)
+            << allTexts(refused.messages);
+        EXPECT_EQ(differences(snapshotOf(work.native()), before), "");
+      }
+    }
     // A second recovery while the dialog asks the user.
     const TempFolder scratch;
     const std::string secondErrors = scratch.native() + "/second.err";
@@ -427,7 +444,14 @@ TEST_P(CrashRecovery, EveryFileEndsWholeInTheStateChosen) {
           << says;
     }
     if (recovery.asked) {
-      EXPECT_EQ(recovery.messages.size(), 1u) << "the recovery left rows undone:\n" << allTexts(recovery.messages);
+      // A recovery killed while it wrote its plan leaves a record torn at its
+      // start, which the dialog reports (nothing of it was done).
+      std::size_t torn = 0;
+      if (c.then == Then::RecoverTwice)
+        for (const RecordedMessage& message : recovery.messages)
+          if (message.text.find(u"belongs to an operation that did not end, but") != Text::npos) ++torn;
+      EXPECT_EQ(recovery.messages.size() - torn, 1u) << "the recovery left rows undone:\n"
+                                                     << allTexts(recovery.messages);
       EXPECT_EQ(differences(now, finish ? target : start), "");
       if (finish && !c.killUndo) {
         const auto undone = undoAfterRestart(state);
