@@ -7,12 +7,9 @@
 #include "cli/exit_status.h"
 #include "cli/operation_report.h"
 #include "cli/record_listing.h"
-#include "indexlist/index_list.h"
-#include "operations/operation_context.h"
-#include "operations/operation_plans.h"
 #include "operations/operation_texts.h"
 #include "operations/progress_reporter.h"
-#include "operations/record_writer.h"
+#include "operations/recovery.h"
 #include "platform/posix/posix_terminal.h"
 
 namespace kavrin::cli {
@@ -41,13 +38,24 @@ std::string_view choiceName(RecoverChoice choice) {
 }  // namespace
 
 int runRecover(const Request& request, Session& session) {
-  const std::shared_ptr<OperationRecord> record = findInterrupted(session);
-  if (!record) {
-    if (request.json) session.out("{\"command\": \"recover\", \"interrupted\": null}\n");
+  RecoverySearch search = takeRecovery(session.records, [&](TextView id, TextView why) {
+    session.note(unreadableRecordText(session.records.folder(), id, why));
+  });
+  if (!search.recovery) {
+    if (request.json)
+      session.out("{\"command\": \"recover\", \"interrupted\": " +
+                  (search.heldId.empty() ? std::string("null") : jsonString(search.heldId)) +
+                  (search.heldId.empty() ? "" : ", \"held_by\": " + jsonString(search.heldBy)) + "}\n");
+    if (!search.heldId.empty()) {
+      session.note(heldText(search.heldId, search.heldBy));
+      return kExitRowsFailed;
+    }
     session.note("no operation was left unfinished");
     return kExitDone;
   }
-  const std::size_t unknown = probeRecord(session.fs, *record);
+  Recovery& recovery = *search.recovery;
+  const std::shared_ptr<OperationRecord> record = recovery.operation;
+  const std::size_t unknown = probeRecovery(session.fs, recovery);
   session.note(interruptedText(*record, unknown));
   RecoverChoice choice = request.recover;
   if (choice == RecoverChoice::Ask) choice = askChoice(session);
@@ -56,17 +64,16 @@ int runRecover(const Request& request, Session& session) {
   if (choice == RecoverChoice::Ask) {
     session.note("give --finish, --reverse or --leave to say what to do with it; nothing was changed");
   } else if (choice == RecoverChoice::Leave) {
-    closeRecord(session.records, record->id, RecordClosure::Left, u"");
+    outcome.unparked = leaveRecovery(session.fs, session.records, recovery);
+    if (const Text unparked = unparkedText(outcome.unparked); !unparked.empty()) session.note(unparked);
     session.note("left as it is; its record is kept");
   } else {
     const posix::StopSignals signals(session.stop);
     const bool finish = choice == RecoverChoice::Finish;
     session.progress.begin(finish ? "finishing" : "reversing", static_cast<std::int64_t>(record->rows));
     ProgressReporter progress(session.kit, 0);
-    IndexList noRows;
-    OperationContext context{session.kit, session.fs, noRows, session.stop, progress};
-    context.cancel = false;
-    outcome = runRecorded(context, session.records, finish ? planFinish(*record) : planUndo(*record), true);
+    session.stop = false;
+    outcome = runRecovery(session.fs, session.records, recovery, finish, session.stop, &progress);
   }
   session.progress.end();
   const OperationKind kind = choice == RecoverChoice::Finish ? record->kind : OperationKind::Undo;
@@ -79,7 +86,13 @@ int runRecover(const Request& request, Session& session) {
                        ", \"unknown_steps\": " + std::to_string(unknown) + ", \"choice\": \"" +
                        std::string(choiceName(choice)) + "\", \"record\": ";
     json += outcome.record ? jsonString(outcome.record->id) : std::string("null");
-    json += ", \"failures\": " + failuresJson(failures) + "}\n";
+    json += ", \"failures\": " + failuresJson(failures) + ", \"unparked\": [";
+    for (std::size_t i = 0; i < outcome.unparked.size(); ++i) {
+      const Unparked& entry = outcome.unparked[i];
+      json += (i ? ", " : "") + std::string("{\"from\": ") + jsonString(entry.from) +
+              ", \"to\": " + (entry.to.empty() ? std::string("null") : jsonString(entry.to)) + "}";
+    }
+    json += "]}\n";
     session.out(json);
   }
   if (choice == RecoverChoice::Ask) return kExitRowsFailed;

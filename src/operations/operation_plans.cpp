@@ -203,6 +203,11 @@ bool probeStep(FileSystem& fs, FolderCursor& folders, SpellingCheck& spellings, 
       if (sameEntry(oneFolder ? identityIn(folder, step.to) : identityOf(fs, step.to), step.expected) &&
           spellings.spelledSo(step.to))
         return resolve(step, StepState::Done), true;
+      // Where the volume numbered its entries afresh, an entry of ours at
+      // one of our temporary names is told by that name.
+      if (parkedAt(step.from, identityIn(folder, step.from), step.expected)) return true;
+      if (oneFolder && parkedAt(step.to, identityIn(folder, step.to), step.expected))
+        return resolve(step, StepState::Done), true;
       return resolve(step, StepState::Failed, FsError::Changed), false;
     }
     case StepKind::CopyFile: {

@@ -59,6 +59,7 @@ RecordedOutcome runRecorded(FileSystem& fs, RecordStore& store, OperationRecord 
   auto record = std::make_shared<OperationRecord>(std::move(plan));
   StepRun run{fs, writer, cancel, progress, verifyMoves};
   const RunEnd how = runSteps(*record, run);
+  outcome.unparked = unpark(fs, *record);
   record->end = endOf(how);
   const bool ended = how != RunEnd::RecordFailed && writer.end(record->end);
   if (!ended) {
@@ -73,6 +74,8 @@ RecordedOutcome runRecorded(FileSystem& fs, RecordStore& store, OperationRecord 
     const RecordClosure closure = record->kind == OperationKind::Undo ? RecordClosure::Undone : RecordClosure::Finished;
     closeRecord(store, record->reverses, closure, record->id);
   }
+  if (const Text unparked = unparkedText(outcome.unparked); !unparked.empty())
+    outcome.message += (outcome.message.empty() ? u"" : u"\n\n") + unparked;
   outcome.failures = failedRows(*record);
   outcome.rowsTried = rowsTried(*record);
   outcome.record = std::move(record);

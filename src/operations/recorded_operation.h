@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "operations/operation_record.h"
+#include "operations/unparking.h"
 
 namespace kavrin {
 
@@ -31,6 +32,7 @@ struct RecordedOutcome {
   std::shared_ptr<OperationRecord> record;  // with its outcomes; null when it did not start
   std::vector<RowFailure> failures;          // rows with a failed step, each once, with the first reason
   std::int32_t rowsTried = 0;                // rows from the top whose every step was tried
+  std::vector<Unparked> unparked;            // entries a failed hop left at a temporary, brought back (message names them)
 };
 
 RecordedOutcome runRecorded(OperationContext& context, RecordStore& store, OperationRecord plan, bool verifyMoves);

@@ -92,7 +92,7 @@ class Runner {
       FileIdentity now;
       const FsError seen = folder.identity(from, now);
       if (seen != FsError::None) return seen;
-      if (!sameIdentity(now, expected)) return FsError::Changed;
+      if (!sameIdentity(now, expected) && !parkedAt(from, now, expected)) return FsError::Changed;
     }
     return folder.moveNoReplace(from, to);
   }
@@ -211,6 +211,11 @@ bool isTemporaryName(TextView relative) {
   const TextView name = nameView(relative);
   return name.size() > kTemporaryPrefix.size() + kTemporarySuffix.size() && name.starts_with(kTemporaryPrefix) &&
          name.ends_with(kTemporarySuffix);
+}
+
+bool parkedAt(TextView path, const FileIdentity& now, const FileIdentity& expected) {
+  return isTemporaryName(path) && now.exists() && now.kind == expected.kind &&
+         (now.kind == EntryKind::Folder || now.size == expected.size);
 }
 
 }  // namespace kavrin

@@ -45,5 +45,10 @@ Text temporaryTag(const OperationRecord& record);
 // Whether a name is one of the temporaries above: only such names are ever
 // removed on a record's word alone.
 bool isTemporaryName(TextView relative);
+// Whether the entry now at path may be taken for the one a record parked
+// there although its device and inode differ (a FUSE volume numbers its
+// entries afresh when it is mounted again): path is one of our temporary
+// names, which nothing else makes, and the kind and a file's size agree.
+bool parkedAt(TextView path, const FileIdentity& now, const FileIdentity& expected);
 
 }  // namespace kavrin

@@ -32,6 +32,12 @@ class RecordFile {
   virtual bool seal() = 0;
 };
 
+// A record held for one recovery; let go when destroyed.
+class RecordHold {
+ public:
+  virtual ~RecordHold() = default;
+};
+
 struct RecordName {
   Text id;
   bool open = false;  // not sealed: still written, or interrupted
@@ -56,6 +62,11 @@ class RecordStore {
   virtual std::optional<std::string> read(TextView id) const = 0;
   // Whether a live process holds the record (its operation still runs).
   virtual bool held(TextView id) const = 0;
+  // Holds the record for one recovery, so that no other recovery (in this
+  // process or another) acts on it at the same time. Nothing when it is
+  // held already: holder then names the process that holds it ("process
+  // 4242 (kavrin-cli)"), or says why the hold could not be taken.
+  virtual std::unique_ptr<RecordHold> hold(TextView id, Text& holder) = 0;
   // Deletes a sealed record (pruning the history). An open record is never
   // deleted: it is running or waits for recovery. False when nothing was
   // deleted.

@@ -24,6 +24,7 @@
 #include "naming/test_pass_memo.h"
 #include "operations/operation_history.h"
 #include "operations/recorded_operation.h"
+#include "operations/recovery.h"
 #include "operations/worker.h"
 #include "operations/worker_operation.h"
 #include "platform/atomic_file.h"
@@ -268,7 +269,7 @@ class CMainDlg {
   // one of the two is there.
   std::shared_ptr<const OperationRecord> undoRecord_;
   bool undoFromRows_ = false;  // a loaded project's in-place undo, without a record
-  std::shared_ptr<OperationRecord> recovering_;  // the interrupted record the recovery works on
+  std::shared_ptr<Recovery> recovering_;  // the interrupted operation the recovery works on, held
   int operationRows_ = 0;      // the progress range of an undo or a recovery
   // Takes record as the undo record (none when it has nothing done).
   void setUndoRecord(std::shared_ptr<const OperationRecord> record);

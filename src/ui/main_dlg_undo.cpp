@@ -153,42 +153,47 @@ void CMainDlg::takeProjectUndo(bool undo, TextView recordId) {
 
 void CMainDlg::restoreOperations() {
   if (records == nullptr || worker.running()) return;
-  recovering_ = takeInterrupted(*records, [&](TextView id, TextView why) {
+  RecoverySearch search = takeRecovery(*records, [&](TextView id, TextView why) {
     kit_.messageBox(unreadableRecordText(records->folder(), id, why), u"Kavrin", MessageIcon::Warning,
                     MessageButtons::Ok);
   });
-  if (recovering_) {
-    operationRows_ = static_cast<int>(recovering_->rows);
+  if (search.recovery) {
+    recovering_ = std::move(search.recovery);
+    operationRows_ = static_cast<int>(recovering_->operation->rows);
     launch(kRecoverOperation);
     return;
   }
+  if (!search.heldId.empty())
+    kit_.messageBox(heldText(search.heldId, search.heldBy), u"Kavrin", MessageIcon::Information, MessageButtons::Ok);
   // Only the last operation can be undone here; the history reaches the others.
   if (std::shared_ptr<OperationRecord> last = lastUndoable(*records)) setUndoRecord(std::move(last));
   pruneRecords();
 }
 
 int CMainDlg::recoverBody() {
-  const std::shared_ptr<OperationRecord> record = std::exchange(recovering_, nullptr);
-  if (!record || records == nullptr) return 0;
-  const std::size_t unknown = probeRecord(fs_, *record);
+  // Held until the recovery has closed the operation.
+  const std::shared_ptr<Recovery> recovery = std::exchange(recovering_, nullptr);
+  if (!recovery || records == nullptr) return 0;
+  const std::size_t unknown = probeRecovery(fs_, *recovery);
+  const OperationRecord& record = *recovery->operation;
   MessageAnswer answer = MessageAnswer::Cancel;
   onWindow([&] {
-    Text text = interruptedText(*record, unknown);
+    Text text = interruptedText(record, unknown);
     text += u"\n\nYes: finish it.\nNo: reverse what was done.\nCancel: leave it as it is (the record is kept).";
     answer = kit_.messageBox(text, u"Kavrin", MessageIcon::Question, MessageButtons::YesNoCancel);
   });
   if (answer != MessageAnswer::Yes && answer != MessageAnswer::No) {
-    closeRecord(*records, record->id, RecordClosure::Left, u"");
+    const Text unparked = unparkedText(leaveRecovery(fs_, *records, *recovery));
+    if (!unparked.empty())
+      onWindow([&] { kit_.messageBox(unparked, u"Kavrin", MessageIcon::Information, MessageButtons::Ok); });
     return 1;
   }
   ProgressReporter progress(kit_, kProgressBar);
-  OperationContext context{kit_, fs_, indexList, worker.cancelRequested, progress};
-  context.cancel = false;
+  worker.cancelRequested = false;
   const bool finish = answer == MessageAnswer::Yes;
-  const OperationRecord plan = finish ? planFinish(*record) : planUndo(*record);
-  const RecordedOutcome outcome = runRecorded(context, *records, plan, true);
+  const RecordedOutcome outcome = runRecovery(fs_, *records, *recovery, finish, worker.cancelRequested, &progress);
   onWindow([&] {
-    showOperationOutcome(outcome, finish ? record->kind : OperationKind::Undo, false);
+    showOperationOutcome(outcome, finish ? record.kind : OperationKind::Undo, false);
     if (finish && outcome.record && outcome.record->kind != OperationKind::Undo) setUndoRecord(outcome.record);
   });
   return outcome.answer;

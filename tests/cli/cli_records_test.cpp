@@ -172,6 +172,15 @@ class LongRename {
   }
   pid_t start(CliProcess& cli) { return cli.start({"rename", "-0", "--format", "n/i"}, input_, work_.native()); }
   std::string firstTarget() const { return work_.native("n00001"); }
+  // Started and killed outright once its first file has its new name: its
+  // record is left open. False when that name never appeared.
+  bool killAfterFirstRow(CliProcess& cli) {
+    const pid_t pid = start(cli);
+    const bool started = waitFor(firstTarget());
+    ::kill(pid, SIGKILL);
+    cli.wait(pid);
+    return started;
+  }
 
   // Every file stands under exactly one name, old or new, with its data.
   // Answers how many have the new one.
@@ -221,10 +230,7 @@ class CliRecoverTest : public CliRecordsTest, public ::testing::WithParamInterfa
 
 TEST_P(CliRecoverTest, AfterAKill) {
   LongRename job(work);
-  const pid_t pid = job.start(cli);
-  ASSERT_TRUE(waitFor(job.firstTarget()));
-  ::kill(pid, SIGKILL);
-  cli.wait(pid);
+  ASSERT_TRUE(job.killAfterFirstRow(cli));
   const int renamed = job.renamedWhole();
   ASSERT_EQ(openRecords().size(), 1u);
 
@@ -248,6 +254,29 @@ TEST_P(CliRecoverTest, AfterAKill) {
     EXPECT_EQ(run({"undo"}).status, 0);
     EXPECT_EQ(job.renamedWhole(), 0);
   }
+}
+
+// The window asks what to do with a killed rename while kavrin-cli recover
+// is run: the program refuses, naming the window's process, and only the
+// window's choice is carried out.
+TEST_F(CliRecordsTest, ASecondRecoveryIsRefusedNamingTheHolder) {
+  LongRename job(work);
+  ASSERT_TRUE(job.killAfterFirstRow(cli));
+
+  Window window(cli);
+  CliResult second;
+  window.kit.whileAsking = [&](const RecordedMessage& message) {
+    if (message.buttons == MessageButtons::YesNoCancel) second = run({"recover", "--reverse"});
+  };
+  window.kit.answerNext(MessageAnswer::Yes);
+  window.dlg.restoreOperations();
+  window.kit.serveUntil([&] { return !window.dlg.operationRunning(); });
+  EXPECT_EQ(second.status, 1) << second.err;
+  EXPECT_NE(second.err.find("is being recovered by process " + std::to_string(::getpid()) + " (kavrin_cli_tests)"),
+            std::string::npos)
+      << second.err;
+  EXPECT_EQ(job.renamedWhole(), LongRename::kFiles);
+  EXPECT_TRUE(openRecords().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, CliRecoverTest, ::testing::Values("--finish", "--reverse"),

@@ -9,6 +9,7 @@ void ScriptedWindowKit::answerNext(MessageAnswer answer) { answers_.push_back(an
 MessageAnswer ScriptedWindowKit::messageBox(TextView text, TextView caption, MessageIcon icon,
                                             MessageButtons buttons) {
   messages.push_back({Text(text), Text(caption), icon, buttons});
+  if (whileAsking) whileAsking(messages.back());
   if (!answers_.empty()) {
     const MessageAnswer a = answers_.front();
     answers_.pop_front();

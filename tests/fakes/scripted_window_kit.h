@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -86,6 +87,9 @@ class ScriptedWindowKit : public WindowKit {
 
   FakeControl& control(int number) { return controls_[number]; }
   std::vector<RecordedMessage> messages;
+  // Runs while a message box is shown, before it is answered: what another
+  // program does while the user reads the question.
+  std::function<void(const RecordedMessage&)> whileAsking;
   std::vector<RecordedBalloon> balloons;
   BalloonHandle openBalloon = 0;  // the one balloon on screen, 0 when none
   int beeps = 0;

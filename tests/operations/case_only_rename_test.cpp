@@ -12,11 +12,14 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "operations/operation_plans.h"
+#include "operations/record_writer.h"
 #include "operations/recorded_operation.h"
+#include "operations/recovery.h"
 #include "operations/safe_order.h"
 #include "operations/step_runner.h"
 #include "operations/target_classifier.h"
@@ -171,6 +174,67 @@ TEST_P(CaseOnlyRename, AnInterruptedRenameIsToldFromTheDisk) {
     expected["IMG01.jpg"] = "img01.jpg";
     EXPECT_EQ(contentsOf(volume->native()), expected);
     place("IMG01.jpg", "img01.jpg");
+  }
+}
+
+// Cut short at the temporary, then the card pulled out and put back: the
+// driver numbers the entries afresh, so only the temporary's name tells the
+// entry. Whatever the choice, it ends under a visible name.
+TEST_P(CaseOnlyRename, ParkedAtTheTemporaryAcrossARemount) {
+  struct Choice {
+    const char* name;
+    std::optional<bool> finish;  // nothing: left as it is
+    const char* endsAt;
+  };
+  const Choice choices[] = {
+      {"Finish", true, "IMG01.jpg"},
+      {"Reverse", false, "img01.jpg"},
+      {"Leave", std::nullopt, "IMG01.jpg"},  // its new name is free
+  };
+  for (const Choice& choice : choices) {
+    SCOPED_TRACE(choice.name);
+    PosixRecordStore records(state.path());
+    const std::vector<RowPaths> one = {rows[0]};
+    const OperationRecord plan = planRename(fs, one, false);
+    ASSERT_EQ(plan.steps.size(), 2u);
+    {
+      RecordWriter writer(records);  // written, never ended: as after a kill
+      Text error;
+      ASSERT_TRUE(writer.begin(plan, error)) << toUtf8(error);
+    }
+    const std::string temporary = toNative(fileName(plan.steps[0].to));
+    ASSERT_EQ(::rename(volume->native("img01.jpg").c_str(), volume->native(temporary).c_str()), 0);
+    ASSERT_TRUE(volume->remount());
+    // The drivers number entries in the order they are first looked up after
+    // a mount, from 2: as many others are looked up first as move the
+    // temporary's number off its old one.
+    const std::size_t first = plan.steps[0].expected.inode == 3 ? 2 : 1;
+    FileIdentity seen;
+    for (const char* name : {"other.jpg", "Mixed.JPG"})
+      if (std::string(name) != "Mixed.JPG" || first == 2) fs.identity(volume->path(name), seen);
+    FileIdentity parked;
+    ASSERT_EQ(fs.identity(volume->path(temporary), parked), FsError::None);
+    EXPECT_NE(parked.inode, plan.steps[0].expected.inode) << "the driver kept its numbers: nothing is tested";
+
+    RecoverySearch search = takeRecovery(records, [](TextView, TextView) {});
+    ASSERT_TRUE(search.recovery);
+    EXPECT_EQ(probeRecovery(fs, *search.recovery), 0u);
+    if (choice.finish) {
+      const RecordedOutcome outcome = runRecovery(fs, records, *search.recovery, *choice.finish, cancel, nullptr);
+      EXPECT_TRUE(outcome.failures.empty());
+    } else {
+      const std::vector<Unparked> unparked = leaveRecovery(fs, records, *search.recovery);
+      ASSERT_EQ(unparked.size(), 1u);
+      EXPECT_EQ(unparked[0].to, volume->path(choice.endsAt));
+    }
+    Folder expected = before;
+    expected.erase("img01.jpg");
+    expected[choice.endsAt] = "img01.jpg";
+    EXPECT_EQ(contentsOf(volume->native()), expected);
+    if (std::string(choice.endsAt) != "img01.jpg") {
+      ASSERT_EQ(::rename(volume->native(choice.endsAt).c_str(), volume->native("parked").c_str()), 0);
+      ASSERT_EQ(::rename(volume->native("parked").c_str(), volume->native("img01.jpg").c_str()), 0);
+    }
   }
 }
 

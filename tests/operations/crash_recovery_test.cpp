@@ -7,6 +7,12 @@
 //
 // After a finish, the Undo of the restarted dialog takes everything back.
 //
+// Further cases answer otherwise: "leave", after which no file is left
+// under a hidden name and each one moved from there is named; a recovery
+// killed too, after which finish and reverse still mean the operation done
+// and the state before it; and a second recovery started while the dialog
+// asks, which is refused and names the dialog's process.
+//
 // The kill comes when a random number of names in the work folder have
 // changed (appeared or gone), polled. KAVRIN_CRASH_FILES (default 1000) and
 // KAVRIN_CRASH_KILLS (per case, default 2: one finish, one reverse) set the
@@ -17,11 +23,14 @@
 #include <signal.h>
 #include <spawn.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -33,6 +42,7 @@
 
 #include "fakes/scripted_window_kit.h"
 #include "operations/crash_scenario.h"
+#include "operations/recovery.h"
 #include "operations/tree_snapshot.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_record_store.h"
@@ -46,10 +56,19 @@ namespace {
 
 using crash::Scenario;
 
+// What follows the kill.
+enum class Then {
+  Recover,        // the dialog finishes or reverses it, by turns
+  Leave,          // the dialog leaves it as it is
+  RecoverTwice,   // a recovery is killed too; then the dialog finishes or reverses
+  TwoRecoveries,  // a second recovery starts while the dialog asks
+};
+
 struct CrashCase {
   const char* name;
   Scenario scenario;
   bool killUndo;  // the operation runs whole; its undo is killed
+  Then then = Then::Recover;
 };
 
 // The case's name in test listings, instead of its bytes.
@@ -63,6 +82,13 @@ constexpr CrashCase kCrashCases[] = {
     {"UndoCopyTrees", Scenario::CopyTrees, true},
     {"Renumber", Scenario::Renumber, false},
     {"UndoRenumber", Scenario::Renumber, true},
+    {"LeaveRenumber", Scenario::Renumber, false, Then::Leave},
+    {"LeaveUndoRenumber", Scenario::Renumber, true, Then::Leave},
+    {"RecoverTwiceRename", Scenario::Rename, false, Then::RecoverTwice},
+    {"RecoverTwiceCopyFiles", Scenario::CopyFiles, false, Then::RecoverTwice},
+    {"RecoverTwiceRenumber", Scenario::Renumber, false, Then::RecoverTwice},
+    {"RecoverTwiceUndoRename", Scenario::Rename, true, Then::RecoverTwice},
+    {"TwoRecoveriesRename", Scenario::Rename, false, Then::TwoRecoveries},
 };
 
 std::uint64_t envNumber(const char* name, std::uint64_t fallback) {
@@ -142,22 +168,28 @@ TreeSnapshot afterRows(const TreeSnapshot& before, Scenario scenario, std::size_
 
 // ---- the child ---------------------------------------------------------------
 
-pid_t spawnChild(const std::vector<std::string>& args) {
+// errors: a file its standard error goes to ("": the test's own).
+pid_t spawnChild(const std::vector<std::string>& args, const std::string& errors = "") {
   std::vector<char*> argv;
   std::string program = KAVRIN_CRASH_CHILD;
   argv.push_back(program.data());
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  if (!errors.empty())
+    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
-  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-    throw std::runtime_error("cannot start " + program);
+  const int failed = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) throw std::runtime_error("cannot start " + program);
   return pid;
 }
 
 int exitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
-int runChild(const std::vector<std::string>& args) {
-  const pid_t pid = spawnChild(args);
+int runChild(const std::vector<std::string>& args, const std::string& errors = "") {
+  const pid_t pid = spawnChild(args, errors);
   int status = 0;
   ::waitpid(pid, &status, 0);
   return exitCode(status);
@@ -239,14 +271,17 @@ struct Recovery {
   bool allSealed = true;
 };
 
-// What the dialog does when it starts, answered finish (Yes) or reverse (No).
-Recovery recover(const TempFolder& state, bool finish) {
+// What the dialog does when it starts, answered finish (Yes), reverse (No)
+// or leave (Cancel); whileAsking runs while it asks.
+Recovery recover(const TempFolder& state, MessageAnswer answer,
+                 const std::function<void(const RecordedMessage&)>& whileAsking = {}) {
   ScriptedWindowKit kit;
   PosixFileSystem fs;
   PosixRecordStore records(state.path());
   CMainDlg dlg(kit, fs);
   dlg.records = &records;
-  kit.answerNext(finish ? MessageAnswer::Yes : MessageAnswer::No);
+  kit.whileAsking = whileAsking;
+  kit.answerNext(answer);
   dlg.restoreOperations();
   kit.serveUntil([&] { return !dlg.operationRunning(); });
   Recovery recovery;
@@ -271,6 +306,24 @@ std::optional<std::vector<RecordedMessage>> undoAfterRestart(const TempFolder& s
   dlg.onCommand(kUndoButton);
   kit.serveUntil([&] { return !dlg.operationRunning(); });
   return kit.messages;
+}
+
+// The names of our hidden temporaries below top.
+std::vector<std::string> hiddenNames(const TreeSnapshot& snapshot) {
+  std::vector<std::string> hidden;
+  for (const auto& [path, entry] : snapshot)
+    if (path.substr(path.rfind('/') + 1).starts_with(".kavrin-")) hidden.push_back(path);
+  return hidden;
+}
+
+// Every file's contents, sorted: equal when no file was lost, cut or doubled,
+// whatever names they stand under.
+std::vector<std::string> contentsOf(const TreeSnapshot& snapshot) {
+  std::vector<std::string> contents;
+  for (const auto& [path, entry] : snapshot)
+    if (entry.kind == 'f') contents.push_back(entry.bytes);
+  std::sort(contents.begin(), contents.end());
+  return contents;
 }
 
 std::string allTexts(const std::vector<RecordedMessage>& messages) {
@@ -318,15 +371,87 @@ TEST_P(CrashRecovery, EveryFileEndsWholeInTheStateChosen) {
     const std::size_t threshold = std::uniform_int_distribution<std::size_t>(0, total - 1)(random);
 
     const Kill kill = killWhen(spawnChild(args), changes, threshold);
-    const Recovery recovery = recover(state, finish);
+    // A recovery killed in turn: the dialog's choice, or the other one.
+    const bool firstFinish = trial % 4 < 2 ? finish : !finish;
+    std::optional<Kill> firstRecovery;
+    if (c.then == Then::RecoverTwice) {
+      const Changes again(c.scenario, work.native());
+      // A new order shows by inodes: the rows moved so far are left to a
+      // reverse, the others to a finish.
+      const std::size_t left =
+          c.scenario != Scenario::Renumber ? namesApart(namesOf(work.native()), namesOf(firstFinish ? target : start))
+          : firstFinish                    ? total - std::min(total, kill.seen)
+                                           : kill.seen;
+      const std::size_t at = left == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, left - 1)(random);
+      std::vector<std::string> recovering = args;
+      recovering[1] = firstFinish ? "finish" : "reverse";
+      firstRecovery = killWhen(spawnChild(recovering), again, at);
+    }
+    const std::vector<std::string> hiddenBefore = hiddenNames(snapshotOf(work.native()));
+    if (c.then == Then::TwoRecoveries) {
+      // Held by a recovery of this process, the operation is not offered by
+      // the dialog: it names the holder and changes nothing.
+      PosixRecordStore records(state.path());
+      const RecoverySearch first = takeRecovery(records, [](TextView, TextView) {});
+      if (first.recovery) {
+        const TreeSnapshot before = snapshotOf(work.native());
+        const Recovery refused = recover(state, MessageAnswer::Yes);
+        EXPECT_FALSE(refused.asked);
+        EXPECT_NE(allTexts(refused.messages)
+                      .find("is being recovered by process " + std::to_string(::getpid()) + " (kavrin_core_tests)"),
+                  std::string::npos)
+            << allTexts(refused.messages);
+        EXPECT_EQ(differences(snapshotOf(work.native()), before), "");
+      }
+    }
+    // A second recovery while the dialog asks the user.
+    const TempFolder scratch;
+    const std::string secondErrors = scratch.native() + "/second.err";
+    int secondExit = -1;
+    const auto whileAsking = [&](const RecordedMessage& message) {
+      if (c.then != Then::TwoRecoveries || message.buttons != MessageButtons::YesNoCancel) return;
+      std::vector<std::string> second = args;
+      second[1] = finish ? "reverse" : "finish";
+      secondExit = runChild(second, secondErrors);
+    };
+    const MessageAnswer answer = c.then == Then::Leave ? MessageAnswer::Cancel
+                                 : finish             ? MessageAnswer::Yes
+                                                      : MessageAnswer::No;
+    const Recovery recovery = recover(state, answer, whileAsking);
     const TreeSnapshot now = snapshotOf(work.native());
-    std::printf("  trial %zu: %s at %zu of %zu changed names; %s\n", trial, kill.killed ? "killed" : "ended", kill.seen,
-                total,
-                recovery.asked ? (finish ? "recovered: finish" : "recovered: reverse") : "nothing to recover");
+    std::printf("  trial %zu: %s at %zu of %zu changed names;%s %s\n", trial, kill.killed ? "killed" : "ended",
+                kill.seen, total,
+                firstRecovery ? (firstRecovery->killed ? " its recovery killed;" : " its recovery ended;") : "",
+                !recovery.asked                 ? "nothing to recover"
+                : c.then == Then::Leave         ? "recovered: leave"
+                : finish                        ? "recovered: finish"
+                                                : "recovered: reverse");
 
     EXPECT_TRUE(recovery.allSealed) << "an interrupted record was left open";
+    if (c.then == Then::Leave) {
+      EXPECT_EQ(hiddenNames(now), std::vector<std::string>()) << "a file was left under a hidden name";
+      EXPECT_TRUE(contentsOf(now) == contentsOf(start)) << "a file was lost or doubled";
+      for (const std::string& hidden : hiddenBefore)
+        EXPECT_NE(allTexts(recovery.messages).find(hidden), std::string::npos)
+            << hidden << " was moved without a word:\n"
+            << allTexts(recovery.messages);
+      continue;
+    }
+    if (c.then == Then::TwoRecoveries && recovery.asked) {
+      const std::string says = readFile(secondErrors);
+      EXPECT_EQ(secondExit, 3) << "the second recovery was not refused: " << says;
+      EXPECT_NE(says.find("process " + std::to_string(::getpid()) + " (kavrin_core_tests)"), std::string::npos)
+          << says;
+    }
     if (recovery.asked) {
-      EXPECT_EQ(recovery.messages.size(), 1u) << "the recovery left rows undone:\n" << allTexts(recovery.messages);
+      // A recovery killed while it wrote its plan leaves a record torn at its
+      // start, which the dialog reports (nothing of it was done).
+      std::size_t torn = 0;
+      if (c.then == Then::RecoverTwice)
+        for (const RecordedMessage& message : recovery.messages)
+          if (message.text.find(u"belongs to an operation that did not end, but") != Text::npos) ++torn;
+      EXPECT_EQ(recovery.messages.size() - torn, 1u) << "the recovery left rows undone:\n"
+                                                     << allTexts(recovery.messages);
       EXPECT_EQ(differences(now, finish ? target : start), "");
       if (finish && !c.killUndo) {
         const auto undone = undoAfterRestart(state);

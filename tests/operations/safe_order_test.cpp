@@ -227,5 +227,52 @@ TEST(SafeOrderSteps, CancelWaitsUntilTheCycleIsClosed) {
   EXPECT_EQ(done.rowsTried, 3);
 }
 
+// A hop on from a temporary that fails (its new name was taken from
+// outside meanwhile) leaves no file at the temporary: the file goes back to
+// its old name when that is free, else to a visible name that says what it
+// is, and the outcome names it.
+TEST(SafeOrderSteps, AFailedHopFromATemporaryLeavesNoHiddenFile) {
+  struct Case {
+    const char* name;
+    bool oldNameTaken;  // another row moved onto it meanwhile
+    Folder after;
+  };
+  const Case cases[] = {
+      {"BackToItsOldName", false, {{"a", "a"}, {"b", "b"}}},
+      {"ToAVisibleName", true, {{"a", "x"}, {"a (left by Kavrin)", "a"}, {"b", "b"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder work;
+    TempFolder state;
+    std::atomic<bool> cancel{false};
+    PosixFileSystem fs;
+    PosixRecordStore records(state.path());
+    for (const char* name : {"a", "b", "x"}) writeFile(work.native(name), name);
+    OperationRecord plan;
+    plan.id = newRecordId();
+    plan.rows = 2;
+    const auto move = [&](std::uint32_t row, const Text& from, const Text& to) {
+      Step& step = plan.steps.emplace_back();
+      step.row = row;
+      step.from = from;
+      step.to = to;
+      fs.identity(from, step.expected);
+    };
+    const Text temporary = temporaryFor(work.path("a"), temporaryTag(plan), 0);
+    move(0, work.path("a"), temporary);
+    if (c.oldNameTaken) move(1, work.path("x"), work.path("a"));
+    move(0, temporary, work.path("b"));  // b stands from outside: this hop fails
+
+    const RecordedOutcome done = runRecorded(fs, records, plan, false, cancel, nullptr);
+    ASSERT_EQ(done.unparked.size(), 1u);
+    EXPECT_EQ(done.unparked[0].from, temporary);
+    EXPECT_NE(done.message.find(temporary), Text::npos) << toUtf8(done.message);
+    Folder after = c.after;
+    if (!c.oldNameTaken) after["x"] = "x";
+    EXPECT_EQ(contentsOf(work.native()), after);
+  }
+}
+
 }  // namespace
 }  // namespace kavrin::testing

@@ -49,18 +49,21 @@ class LoopVolume {
     const bool made = kind == LoopKind::Exfat ? run({"mkfs.exfat", image})
                                               : run({"mkfs.vfat", "-F", "32", image});
     if (!made || !attach(image)) return;
-    mounted_ = kind == LoopKind::Exfat ? run({"mount.exfat-fuse", device_, point_})
-                                       : run({"fusefat", "-o", "rw+,attr_timeout=0", device_, point_});
+    mounted_ = mountNow();
   }
   LoopVolume(const LoopVolume&) = delete;
   LoopVolume& operator=(const LoopVolume&) = delete;
   ~LoopVolume() {
-    if (mounted_) {
-      // The driver may still be busy with the last writes for a moment.
-      for (int attempt = 0; attempt < 50 && !run({"fusermount", "-u", point_}); ++attempt)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    unmount();
     if (!device_.empty()) run({"losetup", "-d", device_});
+  }
+
+  // Unmounted and mounted again, as a card pulled out and put back: the
+  // FUSE drivers number the entries afresh.
+  bool remount() {
+    unmount();
+    mounted_ = mountNow();
+    return mounted_;
   }
 
   bool mounted() const { return mounted_; }
@@ -109,6 +112,19 @@ class LoopVolume {
     }
     int status = 0;
     return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  bool mountNow() {
+    return kind_ == LoopKind::Exfat ? run({"mount.exfat-fuse", device_, point_})
+                                    : run({"fusefat", "-o", "rw+,attr_timeout=0", device_, point_});
+  }
+
+  void unmount() {
+    if (!mounted_) return;
+    // The driver may still be busy with the last writes for a moment.
+    for (int attempt = 0; attempt < 50 && !run({"fusermount", "-u", point_}); ++attempt)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    mounted_ = false;
   }
 
   bool attach(const std::string& image) {

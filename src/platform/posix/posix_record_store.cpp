@@ -26,6 +26,7 @@ using posix::FileDescriptor;
 
 constexpr std::string_view kOpenSuffix = ".open";
 constexpr std::string_view kSealedSuffix = ".kvr";
+constexpr std::string_view kHoldSuffix = ".recovery";
 constexpr std::size_t kMaxIdLength = 200;  // with a suffix well inside NAME_MAX
 
 Text stateFolder() {
@@ -134,6 +135,40 @@ class PosixRecordFile : public RecordFile {
   std::string folder_;
   RecordPaths paths_;
   bool open_;
+};
+
+// The process that holds a recovery, as its hold file says.
+Text holderOf(int fd) {
+  char buffer[256];
+  ssize_t n = 0;
+  do n = ::pread(fd, buffer, sizeof buffer - 1, 0);
+  while (n < 0 && errno == EINTR);
+  std::string_view text(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  const std::size_t space = text.find(' ');
+  // Locked, but not written yet: the holder is just starting.
+  if (space == std::string_view::npos) return u"another running copy of Kavrin";
+  return u"process " + fromNative(text.substr(0, space)) + u" (" + fromNative(text.substr(space + 1)) + u")";
+}
+
+// Whether fd is still the file at path: a hold ending removes its file, and
+// a lock taken on a removed file holds nothing.
+bool stillAt(int fd, const std::string& path) {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+         opened.st_ino == named.st_ino;
+}
+
+class PosixRecordHold : public RecordHold {
+ public:
+  PosixRecordHold(FileDescriptor fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
+  // Removed while still locked: whoever opened it meanwhile finds it gone.
+  ~PosixRecordHold() override { ::unlink(path_.c_str()); }
+
+ private:
+  FileDescriptor fd_;
+  std::string path_;
 };
 
 }  // namespace
@@ -250,6 +285,46 @@ bool PosixRecordStore::remove(TextView id) {
   const std::optional<std::string> folder = posix::nativePath(folder_);
   if (!stem || !folder || folder_.empty()) return false;
   return ::unlink(recordPaths(*folder, *stem).sealed.c_str()) == 0;
+}
+
+std::unique_ptr<RecordHold> PosixRecordStore::hold(TextView id, Text& holder) {
+  const std::optional<std::string> stem = nativeId(id);
+  const std::optional<std::string> folder = posix::nativePath(folder_);
+  if (!stem || !folder || folder_.empty()) {
+    holder = u"the operation record \"" + Text(id) + u"\" is not a valid record name";
+    return nullptr;
+  }
+  if (const int cause = posix::makePrivateFolders(*folder)) {
+    holder = u"the record folder " + folder_ + u" cannot be used: " + systemReason(cause);
+    return nullptr;
+  }
+  const std::string path = *folder + "/" + *stem + std::string(kHoldSuffix);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600));
+    if (!fd.valid()) {
+      holder = u"the hold on the record cannot be made in " + folder_ + u": " + systemReason(errno);
+      return nullptr;
+    }
+    if (!lockNow(fd.get())) {
+      if (errno != EWOULDBLOCK) {
+        holder = u"the hold on the record cannot be taken: " + systemReason(errno);
+        return nullptr;
+      }
+      holder = holderOf(fd.get());
+      return nullptr;
+    }
+    if (!stillAt(fd.get(), path)) continue;  // its last holder let go and removed it meanwhile
+    const std::string who =
+        std::to_string(::getpid()) + " " + std::string(program_invocation_short_name) + "\n";
+    if (::ftruncate(fd.get(), 0) != 0 || !posix::writeAll(fd.get(), who)) {
+      holder = u"the hold on the record cannot be written in " + folder_ + u": " + systemReason(errno);
+      ::unlink(path.c_str());
+      return nullptr;
+    }
+    return std::make_unique<PosixRecordHold>(std::move(fd), path);
+  }
+  holder = u"the hold on the record kept changing hands";
+  return nullptr;
 }
 
 }  // namespace kavrin

@@ -16,6 +16,12 @@
 // still being written. A new record is made and locked under a temporary
 // name and only then renamed to "<id>.open", so no other process ever
 // finds it unheld.
+//
+// A recovery holds a record through "<id>.recovery" beside it: a file
+// locked (flock) by the recovering process, which writes its process id
+// and program name into it, so that a second recovery can say who holds it.
+// The file is removed when the hold ends; one left by a crash is unlocked
+// and taken over.
 
 #include "platform/record_store.h"
 
@@ -35,6 +41,7 @@ class PosixRecordStore : public RecordStore {
   std::optional<std::string> read(TextView id) const override;
   bool held(TextView id) const override;
   bool remove(TextView id) override;
+  std::unique_ptr<RecordHold> hold(TextView id, Text& holder) override;
 
  private:
   Text folder_;

@@ -6,8 +6,12 @@
 //   kavrin_crash_child <scenario> undo <work folder> <record folder> <files>
 //       undoes the last operation of the record folder, as "Undo" does after
 //       the program started again
+//   kavrin_crash_child <scenario> finish|reverse <work folder> <record folder> <files>
+//       recovers the operation that did not end, as kavrin-cli recover does
 //
-// Ends 0 when every row was done, 1 when some were not, 2 on bad arguments.
+// Ends 0 when every row was done, 1 when some were not, 2 on bad arguments,
+// 3 when another recovery holds the operation (the message on standard
+// error names it), 4 when there was nothing to recover.
 
 #include <atomic>
 #include <cstdio>
@@ -22,6 +26,7 @@
 #include "operations/operation_plans.h"
 #include "operations/progress_reporter.h"
 #include "operations/record_codec.h"
+#include "operations/recovery.h"
 #include "operations/rename_operation.h"
 #include "operations/undo_operation.h"
 #include "platform/posix/posix_file_system.h"
@@ -57,6 +62,21 @@ std::unique_ptr<OperationRecord> lastOperation(RecordStore& store) {
     return std::make_unique<OperationRecord>(std::move(parsed.record));
   }
   return nullptr;
+}
+
+int recover(const std::string& records, bool finish) {
+  PosixFileSystem fs;
+  PosixRecordStore store(fromNative(records));
+  RecoverySearch search = takeRecovery(store, [](TextView, TextView) {});
+  if (!search.recovery) {
+    if (search.heldId.empty()) return 4;
+    std::fprintf(stderr, "%s\n", toUtf8(heldText(search.heldId, search.heldBy)).c_str());
+    return 3;
+  }
+  probeRecovery(fs, *search.recovery);
+  std::atomic<bool> cancel{false};
+  const RecordedOutcome outcome = runRecovery(fs, store, *search.recovery, finish, cancel, nullptr);
+  return outcome.answer == 1 && outcome.failures.empty() ? 0 : 1;
 }
 
 int run(Scenario scenario, bool undo, const std::string& work, const std::string& records, std::size_t files) {
@@ -98,9 +118,11 @@ int main(int argc, char** argv) {
   using namespace kavrin::crash;
   const std::optional<Scenario> scenario = argc == 6 ? scenarioNamed(argv[1]) : std::nullopt;
   const std::string action = argc == 6 ? argv[2] : "";
-  if (!scenario || (action != "run" && action != "undo")) {
-    std::fprintf(stderr, "usage: %s rename|copy-files|copy-trees|renumber run|undo WORK RECORDS FILES\n", argv[0]);
+  if (!scenario || (action != "run" && action != "undo" && action != "finish" && action != "reverse")) {
+    std::fprintf(stderr, "usage: %s rename|copy-files|copy-trees|renumber run|undo|finish|reverse WORK RECORDS FILES\n",
+                 argv[0]);
     return 2;
   }
+  if (action == "finish" || action == "reverse") return recover(argv[4], action == "finish");
   return run(*scenario, action == "undo", argv[3], argv[4], std::strtoull(argv[5], nullptr, 10));
 }
