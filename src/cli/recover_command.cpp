@@ -12,6 +12,7 @@
 #include "operations/operation_plans.h"
 #include "operations/operation_texts.h"
 #include "operations/progress_reporter.h"
+#include "operations/record_lookup.h"
 #include "operations/record_writer.h"
 #include "platform/posix/posix_terminal.h"
 
@@ -41,11 +42,20 @@ std::string_view choiceName(RecoverChoice choice) {
 }  // namespace
 
 int runRecover(const Request& request, Session& session) {
+  // What another program is still doing is not unfinished.
+  if (const std::optional<Text> running = runningOperation(session)) {
+    if (request.json) session.out("{\"command\": \"recover\", \"running\": " + jsonString(*running) + "}\n");
+    session.note(u"another operation is running (record " + *running + u"); recover once it has ended");
+    return kExitRowsFailed;
+  }
   const std::shared_ptr<OperationRecord> record = findInterrupted(session);
   if (!record) {
     if (request.json) session.out("{\"command\": \"recover\", \"interrupted\": null}\n");
-    session.note("no operation was left unfinished");
-    return kExitDone;
+    Text unreadable;
+    lastUndoable(session.records, unreadable);
+    session.note("no operation was left unfinished" +
+                 (unreadable.empty() ? std::string() : "; " + toUtf8(unreadable)));
+    return unreadable.empty() ? kExitDone : kExitRowsFailed;
   }
   const std::size_t unknown = probeRecord(session.fs, *record);
   session.note(interruptedText(*record, unknown));
