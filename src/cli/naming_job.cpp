@@ -11,6 +11,7 @@
 #include "naming/template_checks.h"
 #include "operations/held_rows.h"
 #include "persistence/project_file.h"
+#include "persistence/project_paths.h"
 #include "persistence/project_reader.h"
 #include "persistence/stored_defaults.h"
 #include "platform/path.h"
@@ -39,13 +40,17 @@ std::vector<IndexItem> takeProject(NamingJob& job, TextView path, Session& sessi
   const ProjectReader reader(*bytes);
   if (!reader.accepted()) throw BadInput{shown + u": not a Kavrin project (Loading error target file not valid!)"};
   const ProjectSettings settings = reader.settings();
+  const Text folder = projectFolder(session.fs, session.workingFolder(), path);
   job.settings = settings.naming;
   job.destinationMode = settings.ChangeDestination == 1;
-  job.destination = settings.Destination;
+  job.destination = projectPath(session.fs, folder, settings.Destination);
   job.duplicates = settings.Duplicate == 1;
   std::vector<IndexItem> rows;
   rows.reserve(reader.rowCount());
-  for (std::size_t i = 0; i < reader.rowCount(); ++i) rows.push_back(reader.row(i));
+  for (std::size_t i = 0; i < reader.rowCount(); ++i) {
+    rows.push_back(reader.row(i));
+    rows.back().SourcePath = projectPath(session.fs, folder, rows.back().SourcePath);
+  }
   return rows;
 }
 

@@ -35,6 +35,15 @@ std::vector<StepFailure> stepFailures(const OperationRecord& record, OperationKi
   return failures;
 }
 
+std::vector<StepFailure> innerFailures(const OperationRecord& record, OperationKind kind) {
+  std::vector<StepFailure> failures;
+  if (record.kind != OperationKind::Copy || !record.folders) return failures;
+  for (const Step& step : record.steps)
+    if (step.state == StepState::Failed && lastSeparator(step.to) != TextView::npos)
+      failures.push_back({step.row, pathOf(record, step), Text(failurePrefix(kind)) + Text(fsErrorText(step.error))});
+  return failures;
+}
+
 std::string failuresJson(const std::vector<StepFailure>& failures) {
   std::string out = "[";
   for (std::size_t i = 0; i < failures.size(); ++i) {

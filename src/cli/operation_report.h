@@ -20,6 +20,10 @@ struct StepFailure {
 // Each row's first failed step, in the order of the steps; kind decides
 // the Result's prefix.
 std::vector<StepFailure> stepFailures(const OperationRecord& record, OperationKind kind);
+// The failed steps of entries inside a folder row (a file or folder of a
+// copied tree), each with its own path: a row's first failure alone does
+// not name them.
+std::vector<StepFailure> innerFailures(const OperationRecord& record, OperationKind kind);
 
 // The JSON array of failures.
 std::string failuresJson(const std::vector<StepFailure>& failures);

@@ -9,6 +9,7 @@
 #include "cli/record_listing.h"
 #include "operations/operation_texts.h"
 #include "operations/progress_reporter.h"
+#include "operations/record_lookup.h"
 #include "operations/recovery.h"
 #include "platform/posix/posix_terminal.h"
 
@@ -42,16 +43,25 @@ int runRecover(const Request& request, Session& session) {
     session.note(unreadableRecordText(session.records.folder(), id, why));
   });
   if (!search.recovery) {
-    if (request.json)
-      session.out("{\"command\": \"recover\", \"interrupted\": " +
-                  (search.heldId.empty() ? std::string("null") : jsonString(search.heldId)) +
-                  (search.heldId.empty() ? "" : ", \"held_by\": " + jsonString(search.heldBy)) + "}\n");
     if (!search.heldId.empty()) {
+      if (request.json)
+        session.out("{\"command\": \"recover\", \"interrupted\": " + jsonString(search.heldId) +
+                    ", \"held_by\": " + jsonString(search.heldBy) + "}\n");
       session.note(heldText(search.heldId, search.heldBy));
       return kExitRowsFailed;
     }
-    session.note("no operation was left unfinished");
-    return kExitDone;
+    // What another program is still doing is not unfinished.
+    if (const std::optional<Text> running = runningOperation(session)) {
+      if (request.json) session.out("{\"command\": \"recover\", \"running\": " + jsonString(*running) + "}\n");
+      session.note(u"another operation is running (record " + *running + u"); recover once it has ended");
+      return kExitRowsFailed;
+    }
+    if (request.json) session.out("{\"command\": \"recover\", \"interrupted\": null}\n");
+    Text unreadable;
+    lastUndoable(session.records, unreadable);
+    session.note("no operation was left unfinished" +
+                 (unreadable.empty() ? std::string() : "; " + toUtf8(unreadable)));
+    return unreadable.empty() ? kExitDone : kExitRowsFailed;
   }
   Recovery& recovery = *search.recovery;
   const std::shared_ptr<OperationRecord> record = recovery.operation;

@@ -125,7 +125,8 @@ std::string summary(const std::vector<RowOutcome>& rows, const RecordedOutcome& 
   std::string text = std::string(copy ? "copied " : "renamed ") + std::to_string(done) + " of " +
                      std::to_string(rows.size()) + (rows.size() == 1 ? " row" : " rows");
   if (copy) text += " into " + forTerminal(destination);
-  if (outcome.record && done > 0) text += "; kavrin-cli undo reverses it";
+  // A record that could not be written to its end is for a recovery, not an undo.
+  if (outcome.record && done > 0 && outcome.answer != -4) text += "; kavrin-cli undo reverses it";
   return text;
 }
 
@@ -182,6 +183,8 @@ int runRename(const Request& request, Session& session) {
   const OperationKind kind = copy ? OperationKind::Copy : OperationKind::Rename;
   const std::vector<RowOutcome> rows = rowOutcomes(job.list, origin, outcome, kind);
   const bool anyLeft = std::any_of(rows.begin(), rows.end(), [](const RowOutcome& row) { return row.state != kDone; });
+  std::vector<StepFailure> inside = outcome.record ? innerFailures(*outcome.record, kind) : std::vector<StepFailure>();
+  for (StepFailure& failure : inside) failure.row = static_cast<std::uint32_t>(origin[failure.row]);
   // Every row is reported only where the output shows every row.
   std::vector<RowReport> reports;
   if (request.json || request.verbose) {
@@ -193,7 +196,7 @@ int runRename(const Request& request, Session& session) {
     std::string json = "{\"command\": \"" + std::string(verb) + "\", \"record\": ";
     json += outcome.record ? jsonString(outcome.record->id) : std::string("null");
     json += ", \"stopped\": " + std::string(stoppedBySignal(outcome) ? "true" : "false");
-    json += ", \"rows\": " + rowsJson(reports) + "}\n";
+    json += ", \"rows\": " + rowsJson(reports) + ", \"failures_inside\": " + failuresJson(inside) + "}\n";
     session.out(json);
   } else if (request.verbose) {
     session.out(rowTable(reports, true));
@@ -204,6 +207,8 @@ int runRename(const Request& request, Session& session) {
     const IndexItem& item = job.list.row(i);
     session.note("row " + std::to_string(i + 1) + ": " + forTerminal(item.OldName) + " -> " +
                  forTerminal(item.Preview) + ": " + forTerminal(resultOf(job.list, rows, i)));
+    for (const StepFailure& failure : inside)
+      if (failure.row == i) session.note("  " + forTerminal(failure.path) + ": " + forTerminal(failure.result));
   }
   session.note(summary(rows, outcome, copy, job.destination));
   const int status = exitStatusOf(outcome);

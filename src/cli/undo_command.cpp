@@ -84,7 +84,12 @@ int runUndo(const Request& request, Session& session) {
     return kExitRowsFailed;
   }
   if (request.record) return undoRecord(request, session, *request.record);
-  const std::shared_ptr<OperationRecord> last = lastUndoable(session.records);
+  Text unreadable;
+  const std::shared_ptr<OperationRecord> last = lastUndoable(session.records, unreadable);
+  if (!unreadable.empty()) {
+    session.note(u"nothing was undone: " + unreadable);
+    return kExitRowsFailed;
+  }
   if (!last || !hasDoneSteps(*last)) {
     session.note(
         "there is nothing to undo: the last operation was undone already, or there is none (kavrin-cli history "

@@ -20,6 +20,7 @@ constexpr TextView kReasons[] = {
     u"the root folder has no name to change",
     u"a folder, and the index list takes files: choose \"Folders\" to rename folders",
     u"a file, and the index list takes folders: choose \"Files\" to rename files",
+    u"the path is too long",
 };
 
 constexpr std::size_t kListedRefusals = 10;
@@ -182,6 +183,10 @@ std::optional<FoundPath> resolveHandedIn(const FileSystem& fs, TextView workingF
   Resolved resolved = resolveText(fs, workingFolder, Text(given));
   why = resolved.why;
   if (!resolved.path) return std::nullopt;
+  if (!fs.pathFits(*resolved.path)) {
+    why = HandInRefusal::TooLong;
+    return std::nullopt;
+  }
   const Presence presence = presenceOf(fs.attributes(*resolved.path));
   return taken(std::move(*resolved.path), resolved.asFolder, presence, why);
 }
@@ -198,7 +203,9 @@ HandIn checkHandedIn(const FileSystem& fs, std::vector<Text> given, TextView wor
     Resolved& each = resolved[i];
     HandInRefusal why = each.why;
     std::optional<FoundPath> found;
-    if (each.path) {
+    if (each.path && !fs.pathFits(*each.path)) {
+      why = HandInRefusal::TooLong;
+    } else if (each.path) {
       const Presence presence = questions.ask(i);
       found = taken(std::move(*each.path), each.asFolder, presence, why);
     }

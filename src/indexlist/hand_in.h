@@ -25,6 +25,7 @@ enum class HandInRefusal {
   NoName,           // the root folder: there is no name to give a new one
   Folder,           // a folder while the index list takes files
   File,             // a file while the index list takes folders
+  TooLong,          // longer than the system takes a path
 };
 
 struct RefusedItem {

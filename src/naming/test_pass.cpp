@@ -82,10 +82,12 @@ class DiskTest {
     return volumes_.of(folderPart(row.SourcePath), sourceName(row.SourcePath));
   }
 
-  // Whether an earlier row that passed its test takes newName in this
-  // folder, which ignores case; if none does, newName is now taken.
+  // Whether an earlier row takes newName in this folder (in any case, where
+  // the folder ignores case); if none does, newName is now taken. The
+  // exact names are views into the pass's own names, which outlive it.
   bool takenByRow(const FolderVolume& volume, TextView newName) {
-    return !takenNames_[&volume].insert(caseKey(newName)).second;
+    if (volume.ignoresCase()) return !foldedNames_[&volume].insert(caseKey(newName)).second;
+    return !exactNames_[&volume].insert(newName).second;
   }
 
   // Row r's Result; failed tells whether it counts as an error. A folder's
@@ -123,9 +125,10 @@ class DiskTest {
   NameQuestions::Folder* destination_ = nullptr;
   std::vector<NameQuestions::Folder*> sourceFolders_;  // by row
   TargetVolumes volumes_;
-  // The new names of the rows that passed, by folder, on folders that
-  // ignore case only.
-  std::unordered_map<const FolderVolume*, std::unordered_set<Text>> takenNames_;
+  // The new names of the rows so far, by folder: as spelled, or in one case
+  // where the folder ignores case.
+  std::unordered_map<const FolderVolume*, std::unordered_set<TextView>> exactNames_;
+  std::unordered_map<const FolderVolume*, std::unordered_set<Text>> foldedNames_;
 };
 
 NamingInputs namingInputsOf(const TestPassPlan& plan) {
@@ -223,8 +226,11 @@ TestPassOutcome runTestPass(IndexList& list, const FileSystem& fs, const TestPas
     } else {
       const TextView result = disk.test(at, row, newName, volume, failed);
       showName = result != kResultSourceFileMissing && result != kResultSourceFolderMissing;
-      if (!failed && volume.ignoresCase() && disk.takenByRow(volume, newName)) {
-        row.Result = nameBreakResult(NameCheck{NameBreak::SameAsRow, 0, {}});
+      // Two rows given one name: the later one would fail at the rename,
+      // whatever the disk holds now (a name held by a row may come free).
+      if (showName && disk.takenByRow(volume, newName)) {
+        row.Result = volume.ignoresCase() ? nameBreakResult(NameCheck{NameBreak::SameAsRow, 0, {}})
+                                          : Text(kResultSameAsRow);
         failed = true;
       } else {
         row.Result = result;

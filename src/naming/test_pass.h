@@ -32,6 +32,8 @@ inline constexpr TextView kResultCancelled = u"Canceled by user!";
 // a file operation.
 inline constexpr TextView kResultInvalidName = u"Error: Invalid new name!";
 inline constexpr TextView kResultNameTooLong = u"Error: New name too long!";
+// A new name an earlier row of the list gets too, in the same folder.
+inline constexpr TextView kResultSameAsRow = u"Error: Another row of the list takes this name!";
 
 // The text the pass gives a row that was never named (added rows).
 inline constexpr TextView kNoInfo = u"No Info";

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "operations/operation_plans.h"
+#include "operations/operation_texts.h"
 #include "operations/record_reading.h"
 #include "platform/file_system.h"
 #include "platform/path.h"
@@ -101,13 +102,6 @@ class BlockerCheck {
   std::unordered_set<EntryKey, EntryKeyHash> ours_;
 };
 
-std::uint32_t countDoneRows(const OperationRecord& record) {
-  std::unordered_set<std::uint32_t> rows;
-  for (const Step& step : record.steps)
-    if (step.state == StepState::Done) rows.insert(step.row);
-  return static_cast<std::uint32_t>(rows.size());
-}
-
 Text withoutTrailingSeparator(Text folder) {
   while (folder.size() > 1 && folder.back() == kPathSeparator) folder.pop_back();
   return folder;
@@ -182,7 +176,7 @@ HistoryEntry describe(const OperationRecord& record) {
   entry.folders = record.folders;
   entry.startedNs = record.startedNs;
   entry.rows = record.rows;
-  entry.doneRows = countDoneRows(record);
+  entry.doneRows = static_cast<std::uint32_t>(doneRows(record));
   entry.interrupted = record.end == RecordEnd::Open;
   entry.closure = record.closure;
   placeFolders(record, entry);

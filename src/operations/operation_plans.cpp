@@ -16,6 +16,8 @@
 namespace kavrin {
 namespace {
 
+bool isAbsolute(TextView path) { return !pathRoot(path).empty(); }
+
 Step failedStep(StepKind kind, std::uint32_t row, Text from, Text to, FsError error) {
   Step step;
   step.kind = kind;
@@ -39,6 +41,8 @@ class CopyPlanner {
   // False when cancelled.
   bool row(std::uint32_t r, const RowPaths& paths, bool folders) {
     const StepKind kind = folders ? StepKind::MakeFolder : StepKind::CopyFile;
+    if (pathRoot(paths.SourcePath).empty())
+      return add(failedStep(kind, r, paths.SourcePath, paths.Preview, FsError::NotAbsolute)), true;
     if (!isSingleComponent(paths.Preview))
       return add(failedStep(kind, r, paths.SourcePath, paths.Preview, FsError::BadName)), true;
     if (const FsError refused = refusal(paths.Preview); refused != FsError::None)
@@ -126,7 +130,7 @@ class CopyPlanner {
         add(failedStep(isFolder ? StepKind::MakeFolder : StepKind::CopyFile, r, childFrom, childTo, refused));
       } else if (isFolder && entry.isLink) {
         // A link to a folder could lead anywhere: it is not copied.
-        add(failedStep(StepKind::CopyFile, r, childFrom, childTo, FsError::IsLink));
+        add(failedStep(StepKind::CopyFile, r, childFrom, childTo, FsError::FolderLink));
       } else if (isFolder) {
         if (!folder(r, childFrom, childTo, merging)) return false;
       } else {
@@ -324,8 +328,6 @@ class MoveHops {
 
 // ---- soundness of a record read from the disk ----
 
-bool isAbsolute(TextView path) { return !pathRoot(path).empty(); }
-
 bool hasNoDotComponents(TextView relative) {
   if (relative.empty() || isAbsolute(relative)) return false;
   for (const Text& part : splitPath(relative))
@@ -378,7 +380,12 @@ OperationRecord planRename(FileSystem& fs, std::vector<RowPaths> rows, bool fold
     // A name loaded from a project or left from an old pass is checked
     // again: it must never lead out of the row's folder, nor be one that
     // the volume refuses (a FAT driver drops an entry renamed so).
-    if (!isSingleComponent(row.Preview)) {
+    if (!isAbsolute(step.from) || !isSingleComponent(nameView(step.from))) {
+      // A source from outside (a project) that is relative, or names no
+      // entry of its own: the record could not say soundly what moved.
+      step.to = row.Preview;
+      resolve(step, StepState::Failed, isAbsolute(step.from) ? FsError::BadName : FsError::NotAbsolute);
+    } else if (!isSingleComponent(row.Preview)) {
       step.to = row.Preview;
       resolve(step, StepState::Failed, FsError::BadName);
     } else {

@@ -1,5 +1,7 @@
 #include "operations/operation_texts.h"
 
+#include <unordered_set>
+
 namespace kavrin {
 namespace {
 
@@ -43,16 +45,12 @@ Text describeOperation(const OperationRecord& record) {
 }
 
 std::size_t doneRows(const OperationRecord& record) {
-  std::size_t rows = 0;
-  bool first = true;
-  std::uint32_t last = 0;
-  for (const Step& step : record.steps) {
-    if (step.state != StepState::Done || (!first && step.row == last)) continue;
-    first = false;
-    last = step.row;
-    ++rows;
-  }
-  return rows;
+  // Steps come in no row order (a safe order, an undo, a hop through a
+  // temporary name), so rows are told apart, not counted per step.
+  std::unordered_set<std::uint32_t> rows;
+  for (const Step& step : record.steps)
+    if (step.state == StepState::Done) rows.insert(step.row);
+  return rows.size();
 }
 
 Text interruptedText(const OperationRecord& record, std::size_t unknownSteps) {

@@ -317,10 +317,12 @@ ParsedRecord parseRecord(std::string_view bytes) {
     parsed.reading = RecordReading::OtherVersion;
     return parsed;
   }
+  const std::size_t total = bytes.size();
   bytes.remove_prefix(kMagic.size() + 2);
   FrameReader reader(parsed);
   parsed.reading = RecordReading::Whole;
   while (!bytes.empty()) {
+    parsed.stoppedAt = total - bytes.size();
     if (bytes.size() < 9) {
       parsed.reading = RecordReading::TornEnd;
       break;
@@ -336,8 +338,10 @@ ParsedRecord parseRecord(std::string_view bytes) {
       parsed.reading = RecordReading::Damaged;
       break;
     }
+    parsed.endRead = parsed.endRead || static_cast<std::uint8_t>(typed[0]) == kEnd;
     bytes.remove_prefix(size + 9);
   }
+  if (parsed.reading == RecordReading::Whole) parsed.stoppedAt = total;
   if (parsed.record.id.empty() && parsed.reading != RecordReading::Whole) parsed.planWhole = false;
   return parsed;
 }

@@ -59,6 +59,11 @@ struct ParsedRecord {
   // Whether the plan (every step) was read in full: without it nothing of
   // the record is acted on.
   bool planWhole = false;
+  // Where reading stopped, counted from the file's first byte: the frame
+  // that failed its check (Damaged) or was cut short (TornEnd).
+  std::size_t stoppedAt = 0;
+  // Whether an End frame was read before reading stopped.
+  bool endRead = false;
 };
 
 ParsedRecord parseRecord(std::string_view bytes);

@@ -29,15 +29,21 @@ bool mayBeUndone(const OperationRecord& record) {
   return record.kind != OperationKind::Undo && record.closure == RecordClosure::None;
 }
 
-std::shared_ptr<OperationRecord> lastUndoable(const RecordStore& store) {
+std::shared_ptr<OperationRecord> lastUndoable(const RecordStore& store, Text& unreadable) {
   for (const RecordName& name : store.list()) {
     if (name.open) continue;
     Text why;
     std::shared_ptr<OperationRecord> last = readSoundRecord(store, name.id, why);
+    if (!last) unreadable = u"the record " + name.id + u" of the last operation cannot be used: " + why;
     if (last && mayBeUndone(*last) && last->end != RecordEnd::Open) return last;
     return nullptr;  // only the last operation can be undone
   }
   return nullptr;
+}
+
+std::shared_ptr<OperationRecord> lastUndoable(const RecordStore& store) {
+  Text unreadable;
+  return lastUndoable(store, unreadable);
 }
 
 }  // namespace kavrin

@@ -24,6 +24,9 @@ std::shared_ptr<OperationRecord> takeInterrupted(RecordStore& store,
 // if it is a rename or a copy that ended and that nothing has undone,
 // finished or given up since. Only the newest counts.
 std::shared_ptr<OperationRecord> lastUndoable(const RecordStore& store);
+// The same; when the newest sealed record cannot be read, unreadable says
+// which it is and why ("... is damaged at byte 812"), else it stays empty.
+std::shared_ptr<OperationRecord> lastUndoable(const RecordStore& store, Text& unreadable);
 
 // Whether a record read from a project file's undo keys may be undone.
 bool mayBeUndone(const OperationRecord& record);

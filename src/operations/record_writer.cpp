@@ -29,6 +29,9 @@ bool RecordWriter::begin(const OperationRecord& record, Text& error) {
     return true;
   }
   failed_ = true;
+  // A plan cut short is of no use to a recovery (nothing was done from it),
+  // and left open it would be offered at every start.
+  file_->discard();
   file_.reset();
   error = u"Cannot write the operation record in " + store_.folder() + u" (the disk may be full).";
   return false;

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "operations/operation_context.h"
+#include "operations/operation_plans.h"
 #include "operations/record_writer.h"
 #include "operations/step_runner.h"
 #include "platform/fs_error.h"
@@ -51,6 +52,14 @@ RecordedOutcome runRecorded(FileSystem& fs, RecordStore& store, OperationRecord 
     plan.startedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
+  // What could not be read back soundly is never started: its undo and its
+  // recovery would have nothing to go by.
+  if (!recordIsSound(plan)) {
+    outcome.answer = 0;
+    outcome.message = u"The operation names a path that is not absolute or leads out of its folder, "
+                      u"so its record could not be undone or recovered.\nNothing was done.";
+    return outcome;
+  }
   if (!writer.begin(plan, outcome.message)) {
     outcome.answer = 0;
     outcome.message += u"\nNothing was done.";

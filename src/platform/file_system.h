@@ -135,6 +135,9 @@ class FileSystem {
   // Whether the file system can hold an entry of this name (its length
   // limit). The name is one path component.
   virtual bool nameFits(TextView name) const = 0;
+  // Whether the system takes a path this long at all: beyond its limit
+  // every call fails, and an entry there is not "gone" but out of reach.
+  virtual bool pathFits(TextView path) const = 0;
 
   // The kind of volume the folder is on, read from the mount table (the
   // folder itself is only looked up). NotFound when the folder is gone.

@@ -26,6 +26,8 @@ constexpr ErrorText kTexts[] = {
     {FsError::Other, u"the system refused"},
     {FsError::NotAllowedHere, u"the target volume does not take this name"},
     {FsError::VolumeUnknown, u"the target volume could not be checked"},
+    {FsError::NotAbsolute, u"the path is not absolute"},
+    {FsError::FolderLink, u"a symbolic link to a folder, which is not copied"},
 };
 
 }  // namespace

@@ -28,6 +28,8 @@ enum class FsError : std::uint8_t {
   Other = 14,
   NotAllowedHere = 15,  // the target volume does not take the new name
   VolumeUnknown = 16,   // the target folder's volume could not be asked about its rules
+  NotAbsolute = 17,     // the path does not start from the root (a relative path from outside)
+  FolderLink = 18,      // a symbolic link to a folder inside a copied tree: not followed, not copied
 };
 
 // A short reason for the Result column and messages ("the new name is

@@ -30,6 +30,10 @@ class RecordFile {
   virtual bool sync() = 0;
   // Marks the record ended (and no longer held), on the disk.
   virtual bool seal() = 0;
+  // Deletes a record this file created and never sealed: its plan could not
+  // be written whole, so nothing was done from it and nothing may be
+  // recovered from it. False when it could not be deleted.
+  virtual bool discard() = 0;
 };
 
 // A record held for one recovery; let go when destroyed.

@@ -13,6 +13,7 @@
 #include "operations/progress_reporter.h"
 #include "persistence/list_export.h"
 #include "persistence/project_file.h"
+#include "persistence/project_paths.h"
 #include "persistence/project_reader.h"
 #include "persistence/project_writer.h"
 #include "ui/control_numbers.h"
@@ -146,6 +147,7 @@ int CMainDlg::loadProject() {
     return 1;
   }
   const std::size_t n = reader.rowCount();
+  const Text folder = projectFolder(fs_, Text(), path);
   onWindow([&] {
     indexList.clearAll();
     showProgress(kit_, true, static_cast<int>(n), u"Loading:");
@@ -160,12 +162,14 @@ int CMainDlg::loadProject() {
         // The rows read so far go again with the worker's clearAll.
         if (worker.cancelRequested.load(std::memory_order_relaxed)) return -2;
         batch.push_back(reader.row(i));
+        batch.back().SourcePath = projectPath(fs_, folder, batch.back().SourcePath);
       }
       onWindow([&] { indexList.insertRows(indexList.size(), std::move(batch)); });
     }
   }
   // The settings only after the last row: a cancelled load keeps the old ones.
-  const ProjectSettings loaded = reader.settings();
+  ProjectSettings loaded = reader.settings();
+  loaded.Destination = projectPath(fs_, folder, loaded.Destination);
   onWindow([&] {
     takeProjectSettings(*this, loaded);
     takeProjectUndo(loaded.Undo != 0, loaded.UndoRecord);

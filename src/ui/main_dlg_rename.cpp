@@ -113,7 +113,9 @@ int CMainDlg::renameBody() {
     safeOrder_ = false;
     RenamedToItem = outcome.rowsTried;
     indexList.setTestErrorCount(static_cast<int>(outcome.failures.size()));
-    setUndoRecord(outcome.record);
+    // A record that could not be written to its end waits for a recovery:
+    // an undo from it would not run.
+    setUndoRecord(outcome.answer == -4 ? nullptr : outcome.record);
     showOperationOutcome(outcome, setup.destinationMode ? OperationKind::Copy : OperationKind::Rename, true);
     pruneRecords();
   });

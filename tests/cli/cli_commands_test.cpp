@@ -79,6 +79,7 @@ const BadInputCase kBadInput[] = {
     {"CopyWithoutDestination", {"copy", "a.jpg"}, "", "copy needs --to DIR"},
     {"CopyIntoMissingFolder", {"copy", "--to", "nowhere", "a.jpg"}, "", "--to: Destination Error: Destination path not found!"},
     {"PathsToUndo", {"undo", "a.jpg"}, "", "undo takes no paths"},
+    {"PathTooLong", {"rename", "a.jpg", std::string(4100, 'x')}, "", ": the path is too long"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliBadInputTest, ::testing::ValuesIn(kBadInput),
@@ -254,9 +255,41 @@ TEST_F(CliTest, SafeOrderRenamesASwap) {
   EXPECT_EQ(names(), (std::set<std::string>{"A1", "A2"}));
   EXPECT_NE(swapped.out.find("\"new_name\": \"A1\", \"result\": \"OK\""), std::string::npos) << swapped.out;
 
-  EXPECT_EQ(run({"undo"}).status, 0);
+  // Three steps (one through a temporary name) for two rows.
+  const CliResult undone = run({"undo"});
+  EXPECT_EQ(undone.status, 0);
+  EXPECT_NE(undone.err.find("undid renaming 2 rows in place: 2 rows undone"), std::string::npos) << undone.err;
   EXPECT_EQ(readFile(work.native("A1")), "data of A1");
   EXPECT_EQ(readFile(work.native("A2")), "data of A2");
+}
+
+// What failed inside a copied folder is listed under its row, each entry
+// with its path and reason, in the text and in the JSON.
+TEST_F(CliTest, FailuresInsideAFolderRowAreListed) {
+  const TempFolder destination;
+  ::mkdir(work.native("trip").c_str(), 0755);
+  ::mkdir(work.native("elsewhere").c_str(), 0755);
+  writeFile(work.native("trip/photo.jpg"), "photo");
+  ASSERT_EQ(::symlink(work.native("elsewhere").c_str(), work.native("trip/linked").c_str()), 0);
+  for (const bool json : {false, true}) {
+    std::vector<std::string> args = {"copy", "--folders", "--format", "Album /i", "--to", destination.native(), "trip"};
+    if (json) args.push_back("--json");
+    const CliResult copied = run(args);
+    EXPECT_EQ(copied.status, 1) << copied.err;
+    if (json) {
+      EXPECT_NE(copied.out.find("\"failures_inside\": [\n  {\"row\": 1, \"path\": \"" + work.native("trip/linked") +
+                                "\", \"result\": \"Error: Not copied: a symbolic link to a folder, which is not copied\"}"),
+                std::string::npos)
+          << copied.out;
+    } else {
+      EXPECT_NE(copied.err.find("  " + work.native("trip/linked") +
+                                ": Error: Not copied: a symbolic link to a folder, which is not copied"),
+                std::string::npos)
+          << copied.err;
+    }
+    EXPECT_EQ(readFile(destination.native("Album 1/photo.jpg")), "photo");
+    ASSERT_EQ(run({"undo"}).status, 0);
+  }
 }
 
 // The history lists both operations as undoable; an older one is undone by

@@ -66,6 +66,9 @@ class CliProcess {
   }
 
   TempFolder scratch;
+  // Set, the program keeps its records in this state folder instead (that
+  // of another CliProcess), with terminal files of its own.
+  std::string sharedStateHome;
 
  private:
   [[noreturn]] void child(const std::vector<std::string>& args, const std::string& folder) {
@@ -80,7 +83,7 @@ class CliProcess {
     if (::chdir(folder.c_str()) != 0) ::_exit(121);
     ::setenv("HOME", scratch.native("home").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", scratch.native("config").c_str(), 1);
-    ::setenv("XDG_STATE_HOME", scratch.native("state").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", sharedStateHome.empty() ? scratch.native("state").c_str() : sharedStateHome.c_str(), 1);
     ::setenv("XDG_DATA_HOME", scratch.native("data").c_str(), 1);
     // A signal the test sends must reach the program as a terminal's would.
     ::signal(SIGINT, SIG_DFL);

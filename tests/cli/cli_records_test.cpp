@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_process.h"
 #include "fakes/scripted_window_kit.h"
+#include "persistence/project_bytes.h"
 #include "platform/posix/posix_atomic_file.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_record_store.h"
@@ -132,6 +138,57 @@ TEST_F(CliRecordsTest, ProjectOfACopyIsRunByCopy) {
   EXPECT_TRUE(entryExists(work.native("a.jpg")));
 }
 
+// A project written by hand names its rows and its destination relative to
+// its own folder; run from another folder, it acts there all the same, and
+// its record is one that undo and the history can read.
+struct RelativeProjectCase {
+  const char* name;
+  const char* command;
+  std::u16string destination;  // "" renames in place
+  std::u16string source;       // the rows' SourcePath, before the file's name
+  std::set<std::string> copied;
+};
+
+class CliRelativeProjectTest : public CliRecordsTest, public ::testing::WithParamInterface<RelativeProjectCase> {};
+
+TEST_P(CliRelativeProjectTest, PathsAreTakenFromTheProjectsFolder) {
+  const RelativeProjectCase& c = GetParam();
+  std::filesystem::create_directories(work.native("sub"));
+  std::filesystem::create_directories(work.native("dst"));
+  writeFile(work.native("sub/a.txt"), "A");
+  writeFile(work.native("sub/b.txt"), "B");
+  const std::u16string change = c.destination.empty() ? u"0" : u"1";
+  writeFile(work.native("job.kvn"),
+            projectBytes(u"[Main]\r\nCurrentPath=sub\r\nFormat=N/i\r\nType=1\r\nNumeric=1\r\nStartFrom=1\r\n"
+                         u"ChangeDestination=" + change + u"\r\nDestination=" + c.destination + u"\r\nCount=2\r\n"
+                         u"[Index]\r\n0=1\r\n1=2\r\n"
+                         u"[1]\r\nOldName=a.txt\r\nSourcePath=" + c.source + u"a.txt\r\n"
+                         u"[2]\r\nOldName=b.txt\r\nSourcePath=" + c.source + u"b.txt\r\n"));
+  const CliResult acted = cli.run({c.command, "--project", work.native("job.kvn")}, "", "/");
+  ASSERT_EQ(acted.status, 0) << acted.err;
+  EXPECT_NE(acted.err.find("kavrin-cli undo reverses it"), std::string::npos) << acted.err;
+  if (c.destination.empty())
+    EXPECT_EQ(namesIn(work.native("sub")), (std::set<std::string>{"N1.txt", "N2.txt"}));
+  else
+    EXPECT_EQ(namesIn(work.native("dst")), c.copied);
+
+  const CliResult history = run({"history"});
+  EXPECT_EQ(history.out.find("Unreadable"), std::string::npos) << history.out;
+  const CliResult undone = run({"undo"});
+  EXPECT_EQ(undone.status, 0) << undone.err;
+  EXPECT_EQ(namesIn(work.native("sub")), (std::set<std::string>{"a.txt", "b.txt"}));
+  EXPECT_TRUE(namesIn(work.native("dst")).empty());
+}
+
+const RelativeProjectCase kRelativeProjects[] = {
+    {"RenameRows", "rename", u"", u"sub/", {}},
+    {"RenameRowsWithDots", "rename", u"", u"./sub/../sub/", {}},
+    {"CopyIntoRelativeDestination", "copy", u"dst", u"sub/", {"N1.txt", "N2.txt"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliRelativeProjectTest, ::testing::ValuesIn(kRelativeProjects),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 // The window renames, the program undoes; the program renames, a window
 // started afterwards undoes.
 TEST_F(CliRecordsTest, UndoAcrossTheWindowAndTheProgram) {
@@ -155,6 +212,85 @@ TEST_F(CliRecordsTest, UndoAcrossTheWindowAndTheProgram) {
   restarted.commandAndFinish(kUndoButton);
   EXPECT_EQ(names(), (std::set<std::string>{"one.txt", "two.txt"}));
   EXPECT_EQ(readFile(work.native("one.txt")), "data of one.txt");
+}
+
+// A finished rename's record, damaged afterwards: history, undo and recover
+// each name the damage and where it is, and nothing is touched.
+struct DamageCase {
+  const char* name;
+  std::size_t cutFromEnd;   // bytes cut off the end
+  std::size_t flipFromEnd;  // 0, or the byte from the end that is flipped
+};
+
+class CliDamagedRecordTest : public CliRecordsTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(CliDamagedRecordTest, EveryCommandNamesTheDamage) {
+  files({"a.txt", "b.txt"});
+  ASSERT_EQ(run({"rename", "--format", "N/i", "a.txt", "b.txt"}).status, 0);
+  const std::set<std::string> records = namesIn(cli.recordFolder());
+  ASSERT_EQ(records.size(), 1u);
+  const std::string path = cli.recordFolder() + "/" + *records.begin();
+  std::string bytes = readFile(path);
+  // The End frame is the last 10 bytes; the outcomes' frame ends before it,
+  // its last 4 bytes being its check.
+  if (GetParam().flipFromEnd > 0) bytes[bytes.size() - GetParam().flipFromEnd] ^= 0x01;
+  bytes.resize(bytes.size() - GetParam().cutFromEnd);
+  writeFile(path, bytes);
+  const std::set<std::string> before = names();
+
+  const CliResult history = run({"history"});
+  EXPECT_NE(history.out.find("damaged at byte"), std::string::npos) << history.out;
+  EXPECT_EQ(history.out.find("Interrupted"), std::string::npos) << history.out;
+  const CliResult undo = run({"undo"});
+  EXPECT_EQ(undo.status, 1);
+  EXPECT_NE(undo.err.find("damaged at byte"), std::string::npos) << undo.err;
+  EXPECT_EQ(undo.err.find("nothing to undo"), std::string::npos) << undo.err;
+  const CliResult recover = run({"recover"});
+  EXPECT_NE(recover.err.find("damaged at byte"), std::string::npos) << recover.err;
+  EXPECT_EQ(names(), before);
+}
+
+const DamageCase kDamages[] = {
+    {"FlippedOutcome", 0, 15},
+    {"EndCutAtAFrame", 10, 0},
+    {"EndCutInAFrame", 4, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliDamagedRecordTest, ::testing::ValuesIn(kDamages),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A state folder on a volume that is full from the start: the plan cannot
+// be written, nothing is done, and no stub of a record is left for every
+// later start to warn about.
+TEST_F(CliRecordsTest, AFullStateVolumeLeavesNoRecord) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small volume needs root";
+  ::mkdir(cli.stateHome().c_str(), 0700);
+  ::mkdir(cli.recordFolder().c_str(), 0700);
+  if (::mount("kavrin-full", cli.recordFolder().c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "no tmpfs: " << std::strerror(errno);
+  struct Unmount {
+    std::string at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{cli.recordFolder()};
+  const std::string filler = cli.recordFolder() + "/filler";
+  {
+    std::ofstream out(filler, std::ios::binary);
+    const std::string block(4096, 'x');
+    while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+    }
+  }
+  files({"a.txt"});
+  const CliResult renamed = run({"rename", "--format", "N/i", "a.txt"});
+  EXPECT_NE(renamed.status, 0);
+  EXPECT_NE(renamed.err.find("Nothing was done."), std::string::npos) << renamed.err;
+  EXPECT_EQ(renamed.err.find("undo reverses it"), std::string::npos) << renamed.err;
+  EXPECT_EQ(names(), (std::set<std::string>{"a.txt"}));
+  EXPECT_EQ(namesIn(cli.recordFolder()), (std::set<std::string>{"filler"}));
+
+  ::unlink(filler.c_str());
+  const CliResult recover = run({"recover"});
+  EXPECT_EQ(recover.status, 0) << recover.err;
+  EXPECT_EQ(recover.err.find("did not end"), std::string::npos) << recover.err;
 }
 
 // A long rename of files given on standard input, stopped from outside once
@@ -210,6 +346,9 @@ TEST_F(CliRecordsTest, CtrlCStopsBetweenTwoRowsAndTheUndoTakesItBack) {
   LongRename job(work);
   const pid_t pid = job.start(cli);
   ASSERT_TRUE(waitFor(job.firstTarget()));
+  CliProcess other;
+  other.sharedStateHome = cli.stateHome();
+  const CliResult recover = other.run({"recover"}, "", work.native());
   ::kill(pid, SIGINT);
   const CliResult stopped = cli.wait(pid);
   EXPECT_EQ(stopped.status, 130) << stopped.err;
@@ -218,6 +357,7 @@ TEST_F(CliRecordsTest, CtrlCStopsBetweenTwoRowsAndTheUndoTakesItBack) {
   EXPECT_GT(renamed, 0);
   EXPECT_LT(renamed, LongRename::kFiles);
   EXPECT_TRUE(openRecords().empty());  // the record was closed
+  EXPECT_NE(recover.err.find("another operation is running"), std::string::npos) << recover.err;
 
   const CliResult undone = run({"undo"});
   EXPECT_EQ(undone.status, 0) << undone.err;

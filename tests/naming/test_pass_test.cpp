@@ -119,6 +119,7 @@ constexpr const char* kFolderExists = "Error: Folder already exist!";
 constexpr const char* kNoSourceFile = "Error: Source file not found!";
 constexpr const char* kNoSourceFolder = "Error: Source folder not found!";
 constexpr const char* kNoDestination = "Destination path not found!";
+constexpr const char* kSameAsRow = "Error: Another row of the list takes this name!";
 
 std::vector<std::string> numbered(const std::string& prefix, int count) {
   std::vector<std::string> out;
@@ -178,6 +179,13 @@ TEST_F(TestPassReads, EveryResultIsTheSameWhicheverWayTheDiskIsRead) {
       {"EmptyDestination", {"d:dest", "f:a", "f:b", "f:N1"}, {"a", "b"}, {.destination = "dest"}, {kOk, kOk}},
       {"DestinationMissing", {"f:a", "f:b"}, {"a", "b", "gone"}, {.destination = "nowhere"},
        {kNoDestination, kNoDestination, kNoSourceFile}},
+      // Rows given one new name: every row after the first would fail at the
+      // rename, also where the name is held now by a row that moves away.
+      {"RowsGivenOneNewName", {"f:a", "f:b", "f:c", "f:N"}, {"a", "b", "N", "c"}, {.format = u"N"},
+       {kFileExists, kSameAsRow, kSameAsRow, kSameAsRow}},
+      {"RowsGivenOneNameInTheDestination", {"d:dest", "f:a", "f:b"}, {"a", "b"}, {.format = u"N", .destination = "dest"},
+       {kOk, kSameAsRow}},
+      {"OneNewNameInTwoFolders", {"d:p", "d:q", "f:p/a", "f:q/b"}, {"p/a", "q/b"}, {.format = u"N"}, {kOk, kOk}},
   };
   const std::pair<const char*, DiskReads> ways[] = {
       {"Listings", DiskReads::Listings}, {"PerName", DiskReads::PerName}, {"Cheapest", DiskReads::Cheapest}};

@@ -105,6 +105,28 @@ TEST_F(History, OlderEntryIsUndoneAndTheNewerStays) {
 
 // What happens to row 2 ("b" renamed to "b2") after the rename; row 1 is
 // left alone and never blocks.
+// A plan from outside input whose paths are relative acts nowhere: a row
+// with a relative source fails with its reason, and a plan that would still
+// write a record its undo could not read back is not started at all.
+TEST_F(History, RelativePathsNeverAct) {
+  writeFile(work.native("a.txt"), "A");
+  const RecordedOutcome renamed =
+      runRecorded(fs, records, planRename(fs, {{u"a.txt", u"b.txt"}}, false), false, cancel, nullptr);
+  ASSERT_EQ(renamed.failures.size(), 1u);
+  EXPECT_EQ(renamed.failures[0].error, FsError::NotAbsolute);
+
+  const std::optional<OperationRecord> intoRelative =
+      planCopy(fs, {{work.path("a.txt"), u"c.txt"}}, false, u"dest", cancel);
+  ASSERT_TRUE(intoRelative.has_value());
+  const RecordedOutcome copied = runRecorded(fs, records, *intoRelative, false, cancel, nullptr);
+  EXPECT_EQ(copied.answer, 0);
+  EXPECT_EQ(copied.record, nullptr);
+  EXPECT_NE(copied.message.find(u"Nothing was done."), Text::npos);
+  EXPECT_EQ(listHistory(records, fs).size(), 1u) << "no record of the copy";
+  EXPECT_TRUE(entryExists(work.native("a.txt")));
+  EXPECT_FALSE(entryExists(work.native("b.txt")));
+}
+
 struct BlockCase {
   const char* name;
   void (*change)(const TempFolder& work);

@@ -223,6 +223,25 @@ TEST_F(ProjectTest, LoadedNamesNeverLeaveTheirFolder) {
   EXPECT_EQ(dlg.indexList.row(3).Preview, u"../escaped4.txt") << "the rename had this name to refuse";
 }
 
+// Relative paths in a project are the project file's folder's, not the
+// folder the program runs in: the rows and the destination come back
+// absolute, and a rename from them acts there.
+TEST_F(ProjectTest, RelativePathsAreTakenFromTheProjectsFolder) {
+  std::filesystem::create_directories(folder.native("p/sub"));
+  std::filesystem::create_directories(folder.native("p/dst"));
+  writeFile(folder.native("p/sub/a.txt"), "A");
+  writeFile(folder.native("p/job.kvn"),
+            projectBytes(u"[Main]\r\nCurrentPath=sub\r\nFormat=/i\r\nDestination=dst\r\nCount=2\r\n"
+                         u"[Index]\r\n0=1\r\n1=2\r\n"
+                         u"[1]\r\nOldName=a.txt\r\nSourcePath=sub/a.txt\r\n"
+                         u"[2]\r\nOldName=gone.txt\r\nSourcePath=sub/gone.txt\r\n"));
+  load("p/job.kvn");
+  ASSERT_EQ(dlg.indexList.size(), 2u);
+  EXPECT_EQ(dlg.indexList.row(0).SourcePath, folder.path("p/sub/a.txt"));
+  EXPECT_EQ(dlg.indexList.row(1).SourcePath, folder.path("p/sub/gone.txt"));
+  EXPECT_EQ(dlg.destination.Destination, folder.path("p/dst"));
+}
+
 TEST_F(ProjectTest, SaveListWritesTheRowsAsTabDelimitedText) {
   addRows(2);
   dlg.indexList.setText(1, IndexColumn::Result, u"OK");

@@ -232,6 +232,11 @@ bool PosixFileSystem::nameFits(TextView name) const {
   return toNative(name).size() <= NAME_MAX;
 }
 
+bool PosixFileSystem::pathFits(TextView path) const {
+  // PATH_MAX counts the terminating zero.
+  return toNative(path).size() < PATH_MAX;
+}
+
 FsError PosixFileSystem::volumeKind(TextView folder, VolumeKind& kind) const {
   kind = VolumeKind::Posix;
   const auto native = nativePath(folder);

@@ -61,6 +61,7 @@ class PosixFileSystem : public FileSystem {
   bool driveExists(TextView root) const override;
 
   bool nameFits(TextView name) const override;
+  bool pathFits(TextView path) const override;
   FsError volumeKind(TextView folder, VolumeKind& kind) const override;
   FsError caseRule(TextView folder, TextView knownName, CaseRule& rule) const override;
   Text programFile() const override;

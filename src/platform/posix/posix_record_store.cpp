@@ -124,6 +124,17 @@ class PosixRecordFile : public RecordFile {
     return fd_.close();
   }
 
+  // Unlinked while still locked, so no other process takes it for an
+  // interrupted record in between.
+  bool discard() override {
+    if (!fd_.valid() || !open_) return false;
+    if (::unlink(paths_.open.c_str()) != 0) return false;
+    open_ = false;
+    syncFolder(folder_);  // best effort: a full volume may refuse it, and the name is gone either way
+    fd_.close();
+    return true;
+  }
+
  private:
   // Reopened as open, and sealed by the writer that then let it go.
   bool sealedMeanwhile() const {
