@@ -35,9 +35,12 @@ struct FolderVolume {
   // VolumeUnknown, or NotAllowedHere for a rule the name breaks.
   FsError refusal(TextView name) const;
   // The identity of an entry about to be renamed here, as the record keeps
-  // it for the undo: without its time where a rename changes that.
+  // it for the undo: without its status-change time, which the rename
+  // itself sets; without its time where a rename changes that too; matched
+  // without its numbers where the volume does not keep them.
   void keepForUndo(FileIdentity& identity) const {
-    if (found() && !rules->renameKeepsTime) identity.modifiedNs = kTimeNotKept;
+    identity.changedNs = kTimeNotKept;
+    if (found()) keepOnVolume(*rules, identity);
   }
 };
 

@@ -13,14 +13,14 @@ constexpr TextView kWindowsForbidden = u"\"*/:<>?\\|";
 constexpr TextView kFatDriverForbidden = u"\"*/:<>?\\|\u007F";
 
 constexpr VolumeRules kRules[] = {
-    // kind, forbidden, controls, asciiOnly, unicodeOnly, trailingDotOrSpace, deviceNames, maxUnits, renameKeepsTime
-    {VolumeKind::Posix, u"/", false, false, false, false, false, 0, true},
-    {VolumeKind::Vfat, kWindowsForbidden, true, false, true, true, true, 255, true},
-    {VolumeKind::FatAsciiNames, kFatDriverForbidden, true, true, true, true, true, 255, false},
-    {VolumeKind::Exfat, kWindowsForbidden, true, false, true, true, true, 255, true},
-    {VolumeKind::Ntfs, kWindowsForbidden, true, false, true, true, true, 255, true},
-    {VolumeKind::Smb, kWindowsForbidden, true, false, true, true, true, 255, true},
-    {VolumeKind::WindowsFamily, kWindowsForbidden, true, false, true, true, true, 255, true},
+    // kind, forbidden, controls, asciiOnly, unicodeOnly, trailingDotOrSpace, deviceNames, maxUnits, renameKeepsTime, stableNumbers
+    {VolumeKind::Posix, u"/", false, false, false, false, false, 0, true, true},
+    {VolumeKind::Vfat, kWindowsForbidden, true, false, true, true, true, 255, true, false},
+    {VolumeKind::FatAsciiNames, kFatDriverForbidden, true, true, true, true, true, 255, false, false},
+    {VolumeKind::Exfat, kWindowsForbidden, true, false, true, true, true, 255, true, false},
+    {VolumeKind::Ntfs, kWindowsForbidden, true, false, true, true, true, 255, true, true},
+    {VolumeKind::Smb, kWindowsForbidden, true, false, true, true, true, 255, true, true},
+    {VolumeKind::WindowsFamily, kWindowsForbidden, true, false, true, true, true, 255, true, false},
 };
 
 constexpr TextView kDeviceNames[] = {u"CON",  u"PRN",  u"AUX",  u"NUL",  u"COM1", u"COM2", u"COM3", u"COM4",
@@ -88,6 +88,13 @@ const VolumeRules& volumeRules(VolumeKind kind) {
   const auto* row = std::find_if(std::begin(kRules), std::end(kRules),
                                  [kind](const VolumeRules& rules) { return rules.kind == kind; });
   return row == std::end(kRules) ? kRules[0] : *row;
+}
+
+void keepOnVolume(const VolumeRules& rules, FileIdentity& identity) {
+  if (!rules.renameKeepsTime) identity.modifiedNs = kTimeNotKept;
+  if (rules.stableNumbers) return;
+  identity.stableNumbers = false;
+  identity.changedNs = kTimeNotKept;
 }
 
 NameCheck checkName(const VolumeRules& rules, TextView name) {

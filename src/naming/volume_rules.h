@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "platform/file_identity.h"
 #include "platform/text.h"
 #include "platform/volume.h"
 
@@ -30,6 +31,11 @@ struct VolumeRules {
   // must allow for: false where a rename stamps the file with the time of
   // the rename, so the identity an undo checks cannot hold the time.
   bool renameKeepsTime;
+  // False where inode and device numbers do not outlast a mount and no
+  // status-change time is kept (the FAT family, and what cannot be told
+  // from it): identities there match by name, size and time, and a copy
+  // is recognised by the checksum of its contents.
+  bool stableNumbers;
 
   // Nothing to check beyond what the path rules and nameFits check.
   bool plain() const { return kind == VolumeKind::Posix; }
@@ -37,6 +43,11 @@ struct VolumeRules {
 
 // The rules of a kind; every kind has a row.
 const VolumeRules& volumeRules(VolumeKind kind);
+
+// An identity as the record keeps it for an entry on a volume of these
+// rules: without its time where a rename changes that, and without its
+// numbers and status-change time where the volume keeps neither.
+void keepOnVolume(const VolumeRules& rules, FileIdentity& identity);
 
 // Why a new name cannot be used where it would go.
 enum class NameBreak : std::uint8_t {

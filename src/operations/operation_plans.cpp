@@ -219,8 +219,17 @@ bool probeStep(FileSystem& fs, FolderCursor& folders, SpellingCheck& spellings, 
       const FileIdentity temporary = identityOf(fs, below(step.temporary));
       if (temporary.kind == EntryKind::File && isTemporaryName(step.temporary))
         fs.removeIfSame(record.base, step.temporary, temporary);
-      if (step.made.exists() && sameIdentity(identityOf(fs, below(step.to)), step.made))
+      // A pending copy's recorded identity was taken before its move to the
+      // final name, which set the status-change time anew (the identity
+      // taken after the move is written with the step's outcome): that
+      // time is taken from the disk.
+      FileIdentity now = identityOf(fs, below(step.to));
+      FileIdentity recorded = step.made;
+      recorded.changedNs = kTimeNotKept;
+      if (step.made.exists() && sameIdentity(now, recorded)) {
+        if (step.made.changedNs != kTimeNotKept) step.made.changedNs = now.changedNs;
         return resolve(step, StepState::Done), true;
+      }
       step.made = {};
       return true;
     }

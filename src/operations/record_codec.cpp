@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "operations/crc32.h"
+#include "platform/crc32.h"
 
 namespace kavrin {
 namespace {
@@ -10,6 +10,14 @@ namespace {
 constexpr std::string_view kMagic = "KVNOPREC";
 
 enum FrameType : std::uint8_t { kBegin = 1, kSteps = 2, kMade = 3, kOutcomes = 4, kEnd = 5, kClosure = 6 };
+
+// What an identity holds beyond its five first fields, from version 2 on: a
+// byte of these bits, then the status-change time and the checksum where
+// their bits are set.
+enum IdentityBits : std::uint8_t { kHasChangeTime = 1, kHasChecksum = 2, kNumbersNotStable = 4, kAllBits = 7 };
+
+// The first version, whose identities end after the modification time.
+constexpr std::uint16_t kFirstVersion = 1;
 
 // ---- writing ----
 
@@ -34,6 +42,11 @@ class Out {
     u64(id.inode);
     u64(id.size);
     i64(id.modifiedNs);
+    const bool changeTime = id.changedNs != kTimeNotKept;
+    u8(static_cast<std::uint8_t>((changeTime ? kHasChangeTime : 0) | (id.hasChecksum ? kHasChecksum : 0) |
+                                 (id.stableNumbers ? 0 : kNumbersNotStable)));
+    if (changeTime) i64(id.changedNs);
+    if (id.hasChecksum) u32(id.checksum);
   }
   std::string& bytes() { return bytes_; }
 
@@ -82,7 +95,7 @@ void writeStep(Out& out, const Step& step) {
 
 class In {
  public:
-  explicit In(std::string_view bytes) : rest_(bytes) {}
+  In(std::string_view bytes, std::uint16_t version) : rest_(bytes), version_(version) {}
   bool ok() const { return ok_; }
   bool atEnd() const { return rest_.empty(); }
   std::uint8_t u8() { return static_cast<std::uint8_t>(little(1)); }
@@ -106,6 +119,13 @@ class In {
     id.inode = u64();
     id.size = u64();
     id.modifiedNs = i64();
+    if (version_ == kFirstVersion) return id;
+    const std::uint8_t bits = u8();
+    if ((bits & ~kAllBits) != 0) fail();
+    if ((bits & kHasChangeTime) != 0) id.changedNs = i64();
+    id.hasChecksum = (bits & kHasChecksum) != 0;
+    if (id.hasChecksum) id.checksum = u32();
+    id.stableNumbers = (bits & kNumbersNotStable) == 0;
     return id;
   }
   void fail() { ok_ = false; }
@@ -122,6 +142,7 @@ class In {
     return v;
   }
   std::string_view rest_;
+  std::uint16_t version_;
   bool ok_ = true;
 };
 
@@ -152,10 +173,10 @@ bool readStep(In& in, Step& step) {
 // read before or does not parse.
 class FrameReader {
  public:
-  explicit FrameReader(ParsedRecord& parsed) : parsed_(parsed) {}
+  FrameReader(ParsedRecord& parsed, std::uint16_t version) : parsed_(parsed), version_(version) {}
 
   bool read(std::uint8_t type, std::string_view body) {
-    In in(body);
+    In in(body, version_);
     const bool ok = dispatch(type, in);
     return ok && in.ok() && in.atEnd();
   }
@@ -238,6 +259,7 @@ class FrameReader {
   }
 
   ParsedRecord& parsed_;
+  std::uint16_t version_;
   bool begun_ = false;
   std::uint32_t stepCount_ = 0;
 };
@@ -276,7 +298,7 @@ std::string encodeSteps(const OperationRecord& record, std::size_t first, std::s
 }
 
 std::string encodeMade(const std::vector<MadeNote>& notes) {
-  FrameOut body(kMade, notes.size() * 37);
+  FrameOut body(kMade, notes.size() * 50);
   body.u32(static_cast<std::uint32_t>(notes.size()));
   for (const MadeNote& note : notes) {
     body.u32(note.step);
@@ -312,14 +334,15 @@ std::string encodeClosure(RecordClosure closure, TextView by) {
 ParsedRecord parseRecord(std::string_view bytes) {
   ParsedRecord parsed;
   if (bytes.size() < kMagic.size() + 2 || bytes.substr(0, kMagic.size()) != kMagic) return parsed;
-  In header(bytes.substr(kMagic.size(), 2));
-  if (header.u16() != kRecordVersion) {
+  In header(bytes.substr(kMagic.size(), 2), kRecordVersion);
+  const std::uint16_t version = header.u16();
+  if (version < kFirstVersion || version > kRecordVersion) {
     parsed.reading = RecordReading::OtherVersion;
     return parsed;
   }
   const std::size_t total = bytes.size();
   bytes.remove_prefix(kMagic.size() + 2);
-  FrameReader reader(parsed);
+  FrameReader reader(parsed, version);
   parsed.reading = RecordReading::Whole;
   while (!bytes.empty()) {
     parsed.stoppedAt = total - bytes.size();

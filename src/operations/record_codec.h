@@ -24,7 +24,9 @@
 
 namespace kavrin {
 
-inline constexpr std::uint16_t kRecordVersion = 1;
+// Version 2 added what identities hold beyond device, inode, size and time;
+// records of version 1 are read as before.
+inline constexpr std::uint16_t kRecordVersion = 2;
 
 // The header and the Begin frame of record.
 std::string encodeBegin(const OperationRecord& record);

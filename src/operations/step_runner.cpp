@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "naming/volume_rules.h"
 #include "operations/folder_cursor.h"
 #include "operations/progress_reporter.h"
 #include "operations/record_writer.h"
@@ -101,6 +102,7 @@ class Runner {
     Step& step = record_.steps[i];
     const FsError error = fs_.makeFolder(record_.base, step.to, step.made);
     if (error == FsError::None) {
+      keepOnVolume(destination(), step.made);
       run_.writer.noteMade(i, step.made);
       return note(i, StepState::Done, error);
     }
@@ -123,13 +125,15 @@ class Runner {
   // Writes the copy under its temporary; the batch publishes it later.
   bool copy(std::uint32_t i) {
     Step& step = record_.steps[i];
+    const VolumeRules& volume = destination();
     const FsError error = folders_.below(record_.base, step.temporary)
-                              .copyToNew(step.from, nameView(step.temporary), step.made);
+                              .copyToNew(step.from, nameView(step.temporary), step.made, !volume.stableNumbers);
     if (error != FsError::None) {
       step.made = {};
       note(i, StepState::Failed, error);
       return true;
     }
+    keepOnVolume(volume, step.made);
     batch_.push_back(i);
     batchBytes_ += step.made.size;
     if (batch_.size() >= kBatchFiles || batchBytes_ >= kBatchBytes) return publish();
@@ -153,6 +157,7 @@ class Runner {
       Step& step = record_.steps[i];
       const FsError error = publishOne(step);
       if (error == FsError::None) {
+        notePublished(i);
         note(i, StepState::Done, error);
         continue;
       }
@@ -161,6 +166,32 @@ class Runner {
       note(i, StepState::Failed, error);
     }
     return true;
+  }
+
+  // The move to the final name set the copy's status-change time: the
+  // identity an undo checks is taken again now, so that an edit from now on
+  // shows in it whatever the edit does to the size and the times. Noted
+  // before the step's outcome, in the same write.
+  void notePublished(std::uint32_t i) {
+    Step& step = record_.steps[i];
+    if (step.made.changedNs == kTimeNotKept) return;
+    FileIdentity now;
+    if (folders_.below(record_.base, step.to).identity(nameView(step.to), now) != FsError::None) return;
+    FileIdentity before = step.made;
+    before.changedNs = now.changedNs;
+    if (!sameIdentity(now, before)) return;  // not ours: the undo will see that too
+    step.made.changedNs = now.changedNs;
+    run_.writer.noteMade(i, step.made);
+  }
+
+  // The rules of the destination's volume, asked once per run.
+  const VolumeRules& destination() {
+    if (!destination_) {
+      VolumeKind kind = VolumeKind::Posix;
+      fs_.volumeKind(record_.base, kind);
+      destination_ = &volumeRules(kind);
+    }
+    return *destination_;
   }
 
   FsError publishOne(const Step& step) {
@@ -186,6 +217,7 @@ class Runner {
   std::vector<std::uint32_t> batch_;
   std::uint64_t batchBytes_ = 0;
   int parked_ = 0;  // entries moved to a temporary name and not yet on
+  const VolumeRules* destination_ = nullptr;
 };
 
 }  // namespace

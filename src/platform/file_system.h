@@ -101,7 +101,10 @@ class FileSystem {
   // to a new entry at base/relative, created exclusively, with the source's
   // mode and modification time, and answers the new entry's identity. A
   // failed copy leaves nothing at base/relative. The data is not synced.
-  virtual FsError copyToNew(TextView from, TextView base, TextView relative, FileIdentity& made) = 0;
+  // With withChecksum the identity also carries the CRC-32 of the bytes
+  // written, taken as they were copied.
+  virtual FsError copyToNew(TextView from, TextView base, TextView relative, FileIdentity& made,
+                            bool withChecksum) = 0;
   // Creates the folder base/relative (fails when anything is there) and
   // answers its identity.
   virtual FsError makeFolder(TextView base, TextView relative, FileIdentity& made) = 0;
@@ -109,9 +112,12 @@ class FileSystem {
   // replacing anything.
   virtual FsError moveInFolder(TextView base, TextView fromRelative, TextView toRelative) = 0;
   // Removes base/relative only when what stands there has the expected
-  // identity (sameIdentity): a file or link is unlinked, a folder removed
-  // only when empty (NotEmpty otherwise). Changed when something else
-  // stands there, NotFound when nothing does.
+  // identity (sameIdentity; the checksum of the contents too where expected
+  // has one): a file or link is unlinked, a folder removed only when empty
+  // (NotEmpty otherwise). Changed when something else stands there,
+  // NotFound when nothing does. The entry is first moved to a fresh hidden
+  // name in its folder and checked there, so that what is removed is what
+  // was checked; one that is not goes back to its name.
   virtual FsError removeIfSame(TextView base, TextView relative, const FileIdentity& expected) = 0;
   // Writes what is waiting in memory for the volume of folder to its disk.
   virtual FsError syncVolume(TextView folder) = 0;

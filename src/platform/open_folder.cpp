@@ -22,10 +22,10 @@ class PathFolder final : public OpenFolder {
     if (!relative_.empty()) return fs_.moveInFolder(base_, joinPath(relative_, from), joinPath(relative_, to));
     return fs_.moveNoReplace(joinPath(base_, from), joinPath(base_, to));
   }
-  FsError copyToNew(TextView fromPath, TextView name, FileIdentity& made) override {
+  FsError copyToNew(TextView fromPath, TextView name, FileIdentity& made, bool withChecksum) override {
     made = FileIdentity();
     if (!isSingleComponent(name)) return FsError::BadName;
-    return fs_.copyToNew(fromPath, base_, joinPath(relative_, name), made);
+    return fs_.copyToNew(fromPath, base_, joinPath(relative_, name), made, withChecksum);
   }
 
  private:

@@ -23,7 +23,7 @@ class OpenFolder {
   // holding a separator or a NUL.
   virtual FsError identity(TextView name, FileIdentity& out) = 0;
   virtual FsError moveNoReplace(TextView from, TextView to) = 0;
-  virtual FsError copyToNew(TextView fromPath, TextView name, FileIdentity& made) = 0;
+  virtual FsError copyToNew(TextView fromPath, TextView name, FileIdentity& made, bool withChecksum) = 0;
 };
 
 // The same steps through the file system's path calls, each walking the

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/crc32.h"
+
 namespace kavrin {
 namespace {
 
@@ -95,6 +97,101 @@ TEST(RecordCodec, RoundTripKeepsEveryFieldAndTheExactBytes) {
   expected.steps[4].state = StepState::Failed;
   expected.steps[4].error = FsError::NotEmpty;
   expectSameSteps(back, expected);
+}
+
+// What an identity holds beyond its numbers, size and time comes back as
+// it was written, each part present or not on its own.
+TEST(RecordCodec, IdentitiesKeepTheirChangeTimeChecksumAndNumbering) {
+  FileIdentity plain = identity(20);
+  FileIdentity changed = identity(21);
+  changed.changedNs = 1700000000987654321;
+  FileIdentity summed = identity(22);
+  summed.hasChecksum = true;
+  summed.checksum = 0xCBF43926u;
+  summed.stableNumbers = false;
+  summed.modifiedNs = kTimeNotKept;
+  const FileIdentity all[] = {plain, changed, summed};
+  OperationRecord record = sample();
+  std::vector<MadeNote> notes;
+  for (std::uint32_t i = 0; i < 3; ++i) notes.push_back({i, all[i]});
+  const ParsedRecord parsed = parseRecord(encodeAll(record) + encodeMade(notes));
+  ASSERT_EQ(parsed.reading, RecordReading::Whole);
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const FileIdentity& back = parsed.record.steps[i].made;
+    EXPECT_EQ(back.inode, all[i].inode);
+    EXPECT_EQ(back.modifiedNs, all[i].modifiedNs);
+    EXPECT_EQ(back.changedNs, all[i].changedNs);
+    EXPECT_EQ(back.hasChecksum, all[i].hasChecksum);
+    EXPECT_EQ(back.checksum, all[i].checksum);
+    EXPECT_EQ(back.stableNumbers, all[i].stableNumbers);
+  }
+}
+
+// A record of the first version, whose identities end after the
+// modification time, reads as before: its identities compare without a
+// status-change time or a checksum.
+TEST(RecordCodec, FirstVersionRecordsStayReadable) {
+  const auto little = [](std::string& out, std::uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFFu);
+  };
+  const auto text = [&](std::string& out, const std::string& t) {
+    little(out, t.size(), 4);
+    out += t;
+  };
+  const auto oldIdentity = [&](std::string& out, const FileIdentity& id) {
+    little(out, static_cast<std::uint8_t>(id.kind), 1);
+    little(out, id.device, 8);
+    little(out, id.inode, 8);
+    little(out, id.size, 8);
+    little(out, static_cast<std::uint64_t>(id.modifiedNs), 8);
+  };
+  const auto frame = [&](std::uint8_t type, const std::string& body) {
+    std::string typed(1, static_cast<char>(type));
+    typed += body;
+    std::string out;
+    little(out, body.size(), 4);
+    out += typed;
+    little(out, crc32(typed), 4);
+    return out;
+  };
+  std::string begin;
+  little(begin, 1, 1);  // a rename
+  little(begin, 0, 1);
+  little(begin, 1765650000000000000, 8);
+  little(begin, 1, 4);
+  little(begin, 1, 4);
+  text(begin, "20261213-181500-000001-0badf00d");
+  text(begin, "");
+  text(begin, "");
+  std::string steps;
+  little(steps, 0, 4);
+  little(steps, 1, 4);
+  little(steps, 1, 1);  // a move
+  little(steps, 0, 4);
+  text(steps, "/d/a.jpg");
+  text(steps, "/d/b.jpg");
+  text(steps, "");
+  oldIdentity(steps, identity(7));
+  little(steps, 1, 1);  // done
+  little(steps, 0, 1);
+  oldIdentity(steps, FileIdentity());
+  std::string bytes = "KVNOPREC";
+  little(bytes, 1, 2);
+  bytes += frame(1, begin) + frame(2, steps);
+
+  const ParsedRecord parsed = parseRecord(bytes);
+  ASSERT_EQ(parsed.reading, RecordReading::Whole);
+  ASSERT_TRUE(parsed.planWhole);
+  const FileIdentity& back = parsed.record.steps.at(0).expected;
+  EXPECT_EQ(back.inode, 7u);
+  EXPECT_EQ(back.modifiedNs, identity(7).modifiedNs);
+  EXPECT_EQ(back.changedNs, kTimeNotKept);
+  EXPECT_FALSE(back.hasChecksum);
+  EXPECT_TRUE(back.stableNumbers);
+  FileIdentity onDisk = identity(7);
+  onDisk.changedNs = 1700000000000000001;
+  EXPECT_TRUE(sameIdentity(onDisk, back));
 }
 
 // A crash may cut the file anywhere: every cut reads as a torn end with the

@@ -49,24 +49,23 @@ class LoopVolume {
     const bool made = kind == LoopKind::Exfat ? run({"mkfs.exfat", image})
                                               : run({"mkfs.vfat", "-F", "32", image});
     if (!made || !attach(image)) return;
-    mounted_ = mountNow();
+    mounted_ = mount();
   }
   LoopVolume(const LoopVolume&) = delete;
   LoopVolume& operator=(const LoopVolume&) = delete;
   ~LoopVolume() {
-    unmount();
+    if (mounted_) unmount();
     if (!device_.empty()) run({"losetup", "-d", device_});
   }
 
-  // Unmounted and mounted again, as a card pulled out and put back: the
-  // FUSE drivers number the entries afresh.
+  bool mounted() const { return mounted_; }
+  // Unmounted and mounted again, as a card taken out and put back: the
+  // driver numbers the entries afresh as it meets them.
   bool remount() {
-    unmount();
-    mounted_ = mountNow();
+    if (!mounted_ || !unmount()) return false;
+    mounted_ = mount();
     return mounted_;
   }
-
-  bool mounted() const { return mounted_; }
   // The folder the volume is mounted at, and paths in it.
   const std::string& native() const { return point_; }
   std::string native(const std::string& name) const { return point_ + "/" + name; }
@@ -75,6 +74,20 @@ class LoopVolume {
 
  private:
   static constexpr off_t kImageBytes = 16 << 20;
+
+  bool mount() {
+    return kind_ == LoopKind::Exfat ? run({"mount.exfat-fuse", device_, point_})
+                                    : run({"fusefat", "-o", "rw+,attr_timeout=0", device_, point_});
+  }
+
+  bool unmount() {
+    // The driver may still be busy with the last writes for a moment.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      if (run({"fusermount", "-u", point_})) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
 
   static std::vector<const char*> toolsOf(LoopKind kind) {
     if (kind == LoopKind::Exfat) return {"mkfs.exfat", "mount.exfat-fuse", "losetup", "fusermount"};
@@ -112,19 +125,6 @@ class LoopVolume {
     }
     int status = 0;
     return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
-
-  bool mountNow() {
-    return kind_ == LoopKind::Exfat ? run({"mount.exfat-fuse", device_, point_})
-                                    : run({"fusefat", "-o", "rw+,attr_timeout=0", device_, point_});
-  }
-
-  void unmount() {
-    if (!mounted_) return;
-    // The driver may still be busy with the last writes for a moment.
-    for (int attempt = 0; attempt < 50 && !run({"fusermount", "-u", point_}); ++attempt)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    mounted_ = false;
   }
 
   bool attach(const std::string& image) {

@@ -8,9 +8,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <functional>
-#include <string>
+#include <sys/syscall.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "platform/crc32.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix_temp_folder.h"
 
@@ -23,6 +32,14 @@ using testing::TempFolder;
 using testing::writeFile;
 
 bool runsAsRoot() { return ::geteuid() == 0; }
+
+struct FileDescriptorGuard {
+  explicit FileDescriptorGuard(int f) : fd(f) {}
+  ~FileDescriptorGuard() {
+    if (fd >= 0) ::close(fd);
+  }
+  int fd;
+};
 
 // base/ is the folder the steps write into; outside/ is where a planted link
 // leads and must stay untouched.
@@ -57,6 +74,30 @@ struct Sandbox {
 };
 
 class RecordedSteps : public ::testing::Test, public Sandbox {};
+
+// Rewrites the file in place with bytes of the same length and gives it
+// back the modification time recorded, as a tag editor that keeps file
+// times does.
+void editKeepingSizeAndTime(const std::string& path, const std::string& bytes, const FileIdentity& recorded) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  const struct timespec times[2] = {{0, UTIME_OMIT},
+                                    {recorded.modifiedNs / 1'000'000'000, recorded.modifiedNs % 1'000'000'000}};
+  ASSERT_EQ(::futimens(fd, times), 0);
+  ::close(fd);
+}
+
+// An identity as it is recorded on a volume of the FAT family: no numbers
+// to trust, no status-change time, the checksum of the bytes written.
+FileIdentity asOnARenumberingVolume(FileIdentity id, const std::string& bytes) {
+  id.stableNumbers = false;
+  id.inode += 1000;  // whatever the volume numbered it at the next mount
+  id.changedNs = kTimeNotKept;
+  id.hasChecksum = true;
+  id.checksum = crc32(bytes);
+  return id;
+}
 
 TEST_F(RecordedSteps, IdentityDescribesTheEntryItselfNeverALinksTarget) {
   writeFile(inBase("file"), "12345");
@@ -102,7 +143,7 @@ TEST_F(RecordedSteps, CopyToNewKeepsBytesModeAndTimeAndAnswersTheNewIdentity) {
     SCOPED_TRACE(from);
     const std::string relative = std::string("sub/") + (std::string(from).ends_with("link") ? "b" : "a");
     FileIdentity made;
-    ASSERT_EQ(fs.copyToNew(dir.path(from), base(), fromNative(relative), made), FsError::None);
+    ASSERT_EQ(fs.copyToNew(dir.path(from), base(), fromNative(relative), made, false), FsError::None);
     EXPECT_EQ(readFile(inBase(relative)), "the bytes");
     struct stat st {};
     ASSERT_EQ(::lstat(inBase(relative).c_str(), &st), 0);
@@ -124,12 +165,12 @@ struct StepCase {
 };
 
 FsError copyTo(Sandbox& t, const std::string& relative, FileIdentity& made) {
-  return t.fs.copyToNew(t.dir.path("source"), t.base(), fromNative(relative), made);
+  return t.fs.copyToNew(t.dir.path("source"), t.base(), fromNative(relative), made, false);
 }
 // The same steps through a folder opened once below base, as a run of many
 // steps in one folder takes them.
 FsError copyIntoOpen(Sandbox& t, const std::string& folder, TextView name, FileIdentity& made) {
-  return t.fs.openFolderBelow(t.base(), fromNative(folder))->copyToNew(t.dir.path("source"), name, made);
+  return t.fs.openFolderBelow(t.base(), fromNative(folder))->copyToNew(t.dir.path("source"), name, made, false);
 }
 FsError moveInOpen(Sandbox& t, const std::string& folder, TextView from, TextView to) {
   return t.fs.openFolderBelow(t.base(), fromNative(folder))->moveNoReplace(from, to);
@@ -157,7 +198,7 @@ TEST(RecordedStepsRefuse, EveryCaseWithItsReasonAndNothingOutsideBase) {
        [](T& t, FileIdentity& m) { return copyTo(t, "a/mid/new", m); }, FsError::IsLink, noSetUp},
       {"copy of a missing source", noSetUp,
        [](T& t, FileIdentity& m) {
-         return t.fs.copyToNew(t.dir.path("nothing"), t.base(), u"new", m);
+         return t.fs.copyToNew(t.dir.path("nothing"), t.base(), u"new", m, false);
        },
        FsError::NotFound, [](T& t) { EXPECT_FALSE(entryExists(t.inBase("new"))); }},
       {"copy into a missing folder", noSetUp, [](T& t, FileIdentity& m) { return copyTo(t, "none/new", m); },
@@ -168,7 +209,7 @@ TEST(RecordedStepsRefuse, EveryCaseWithItsReasonAndNothingOutsideBase) {
        FsError::BadName, noSetUp},
       {"copy to a name holding NUL", noSetUp,
        [](T& t, FileIdentity& m) {
-         return t.fs.copyToNew(t.dir.path("source"), t.base(), Text(u"a\0b", 3), m);
+         return t.fs.copyToNew(t.dir.path("source"), t.base(), Text(u"a\0b", 3), m, false);
        },
        FsError::BadName, [](T& t) { EXPECT_FALSE(entryExists(t.inBase("a"))); }},
       {"folder at a taken name", [](T& t) { writeFile(t.inBase("taken"), "mine"); },
@@ -247,7 +288,7 @@ TEST_F(RecordedSteps, CopyCutShortLeavesNothingAtTheNewName) {
   FsError error;
   {
     const testing::FileSizeLimit limit(16 * 1024);
-    error = fs.copyToNew(dir.path("big"), base(), u"copy", made);
+    error = fs.copyToNew(dir.path("big"), base(), u"copy", made, false);
   }
   EXPECT_NE(error, FsError::None);
   EXPECT_FALSE(made.exists());
@@ -329,6 +370,28 @@ TEST_F(RecordedSteps, RemoveIfSameRemovesOnlyWhatIsStillTheSame) {
          return id;
        },
        FsError::Changed, false},
+      {"a file edited in place, its size and time set back",
+       [](Sandbox& t, const std::string& name) {
+         writeFile(t.inBase(name), "made");
+         const FileIdentity id = t.identity(t.inBase(name));
+         editKeepingSizeAndTime(t.inBase(name), "MADE", id);
+         return id;
+       },
+       FsError::Changed, false},
+      {"a copy whose checksum still holds, on a volume that renumbers",
+       [](Sandbox& t, const std::string& name) {
+         writeFile(t.inBase(name), "made");
+         return asOnARenumberingVolume(t.identity(t.inBase(name)), "made");
+       },
+       FsError::None, true},
+      {"a copy edited in place, its size and time set back, on a volume that renumbers",
+       [](Sandbox& t, const std::string& name) {
+         writeFile(t.inBase(name), "made");
+         const FileIdentity id = asOnARenumberingVolume(t.identity(t.inBase(name)), "made");
+         editKeepingSizeAndTime(t.inBase(name), "MADE", id);
+         return id;
+       },
+       FsError::Changed, false},
       {"a link standing where the file was",
        [](Sandbox& t, const std::string& name) {
          writeFile(t.inBase(name), "made");
@@ -372,7 +435,10 @@ TEST_F(RecordedSteps, RemoveIfSameRemovesOnlyWhatIsStillTheSame) {
     SCOPED_TRACE(c.name);
     const std::string name = "entry" + std::to_string(n++);
     const FileIdentity expected = c.prepare(*this, name);
-    const FileIdentity before = identity(inBase(name));
+    // Left means the same entry and contents under the same name; a check
+    // made where the entry was moved aside sets its status-change time.
+    FileIdentity before = identity(inBase(name));
+    before.changedNs = kTimeNotKept;
     EXPECT_EQ(fs.removeIfSame(base(), fromNative(name), expected), c.expected);
     EXPECT_EQ(entryExists(inBase(name)), !c.removed && before.exists());
     if (!c.removed && before.exists()) {
@@ -380,6 +446,59 @@ TEST_F(RecordedSteps, RemoveIfSameRemovesOnlyWhatIsStillTheSame) {
     }
   }
   expectOutsideUntouched();
+}
+
+// Another program keeps exchanging the copy with the user's own file
+// (renameat2 with RENAME_EXCHANGE) while the copy is removed: whatever the
+// timing, the user's file is never what goes, nor is it left under another
+// name. KAVRIN_EXCHANGE_TRIALS sets the number of trials (scripts/exchange-race
+// runs many).
+TEST_F(RecordedSteps, RemoveIfSameNeverRemovesWhatAnExchangeBroughtIn) {
+  const char* asked = std::getenv("KAVRIN_EXCHANGE_TRIALS");
+  const int trials = asked ? std::max(1, std::atoi(asked)) : 40;
+  const FileDescriptorGuard folder(::open(inBase("").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_GE(folder.fd, 0);
+  int removed = 0;
+  for (int trial = 0; trial < trials; ++trial) {
+    SCOPED_TRACE(trial);
+    writeFile(inBase("copy"), "made");
+    writeFile(inBase("mine"), "the user's");
+    // As a record without status-change times holds it: the exchanges set
+    // that time, and the removal must still go ahead when the copy is back.
+    FileIdentity expected = identity(inBase("copy"));
+    expected.changedNs = kTimeNotKept;
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> exchanges{0};
+    std::thread exchanger([&] {
+      while (!stop.load()) {
+        if (::syscall(SYS_renameat2, folder.fd, "copy", folder.fd, "mine", RENAME_EXCHANGE) == 0) ++exchanges;
+      }
+    });
+    while (exchanges.load() < 2) std::this_thread::yield();
+    FsError result = FsError::Changed;
+    for (int attempt = 0; attempt < 500 && result == FsError::Changed; ++attempt)
+      result = fs.removeIfSame(base(), u"copy", expected);
+    stop = true;
+    exchanger.join();
+
+    std::map<std::string, std::string> left;
+    for (const DirEntry& entry : fs.list(base()))
+      if (entry.name != u"." && entry.name != u"..") left[toNative(entry.name)] = readFile(inBase(toNative(entry.name)));
+    const std::size_t usersFiles = static_cast<std::size_t>(
+        std::count_if(left.begin(), left.end(), [](const auto& entry) { return entry.second == "the user's"; }));
+    ASSERT_EQ(usersFiles, 1u) << "the user's file was removed";
+    if (result == FsError::None) {
+      ++removed;
+      EXPECT_EQ(left, (std::map<std::string, std::string>{{"mine", "the user's"}}));
+    } else {
+      EXPECT_EQ(result, FsError::Changed);
+      EXPECT_TRUE(left.size() == 2 && left.contains("copy") && left.contains("mine"))
+          << "an entry was left under another name";
+    }
+    for (const auto& [name, bytes] : left) ::unlink(inBase(name).c_str());
+  }
+  std::printf("exchange race: %d trials, the user's file kept in all, the copy removed in %d\n", trials, removed);
 }
 
 // The very file outside, reached through a link on the way: its identity

@@ -28,9 +28,10 @@ class HookedFileSystem : public PathStepsFileSystem {
     if (beforeRename) beforeRename(from, to);
     return PosixFileSystem::moveNoReplace(from, to);
   }
-  FsError copyToNew(TextView from, TextView base, TextView relative, FileIdentity& made) override {
+  FsError copyToNew(TextView from, TextView base, TextView relative, FileIdentity& made,
+                    bool withChecksum) override {
     if (beforeCopy) beforeCopy(from, relative);
-    return PosixFileSystem::copyToNew(from, base, relative, made);
+    return PosixFileSystem::copyToNew(from, base, relative, made, withChecksum);
   }
   bool readWholeFolder(TextView folder, const std::function<void(const DirEntry&)>& visit) const override {
     const bool whole = PosixFileSystem::readWholeFolder(folder, visit);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/crc32.h"
 #include "platform/posix/posix_fd.h"
 
 namespace kavrin::posix {
@@ -41,7 +42,8 @@ bool writeAll(int out, const char* data, std::size_t size) {
   return true;
 }
 
-bool readWriteToEnd(int in, int out) {
+// With checksum, the CRC-32 of every byte written is folded into it.
+bool readWriteToEnd(int in, int out, std::uint32_t* checksum = nullptr) {
   const std::unique_ptr<char[]> buffer(new char[kBufferSize]);
   for (;;) {
     const ssize_t n = ::read(in, buffer.get(), kBufferSize);
@@ -49,6 +51,7 @@ bool readWriteToEnd(int in, int out) {
     if (n < 0) return false;
     if (n == 0) return true;
     if (!writeAll(out, buffer.get(), static_cast<std::size_t>(n))) return false;
+    if (checksum) *checksum = crc32(std::string_view(buffer.get(), static_cast<std::size_t>(n)), *checksum);
   }
 }
 
@@ -78,10 +81,14 @@ bool copyMode(int out, mode_t mode) {
 
 // Fills the open target and gives it the source's mode and modification
 // time (after the last write, which would move the time again); made then
-// describes the finished target. On failure errno says why.
-bool fillTarget(int in, FileDescriptor& out, const struct stat& st, struct stat& made) {
+// describes the finished target. With checksum the bytes pass through
+// memory, where their CRC-32 is taken as they go by. On failure errno says
+// why.
+bool fillTarget(int in, FileDescriptor& out, const struct stat& st, struct stat& made,
+                std::uint32_t* checksum = nullptr) {
   const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-  return copyBytes(in, out.get(), st.st_size) && copyMode(out.get(), st.st_mode) &&
+  const bool filled = checksum ? readWriteToEnd(in, out.get(), checksum) : copyBytes(in, out.get(), st.st_size);
+  return filled && copyMode(out.get(), st.st_mode) &&
          ::futimens(out.get(), times) == 0 && ::fstat(out.get(), &made) == 0 && out.close();
 }
 
@@ -92,7 +99,8 @@ std::string folderPart(const std::string& path) {
 
 }  // namespace
 
-int copyToNewAt(const std::string& from, int folder, const std::string& name, struct stat& made) {
+int copyToNewAt(const std::string& from, int folder, const std::string& name, struct stat& made,
+                std::uint32_t* checksum) {
   struct stat st {};
   const FileDescriptor in = openSource(from, st);
   if (!in.valid()) return errno;
@@ -100,7 +108,8 @@ int copyToNewAt(const std::string& from, int folder, const std::string& name, st
   FileDescriptor out(
       ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
   if (!out.valid()) return errno;
-  if (fillTarget(in.get(), out, st, made)) return 0;
+  if (checksum) *checksum = 0;
+  if (fillTarget(in.get(), out, st, made, checksum)) return 0;
   const int error = errno;
   ::unlinkat(folder, name.c_str(), 0);  // made exclusively above: ours to remove
   return error;

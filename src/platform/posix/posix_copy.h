@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 
 namespace kavrin::posix {
@@ -14,8 +15,10 @@ bool copyFileExclusive(const std::string& from, const std::string& to);
 // The same copy made as the entry name in the open folder (AT_FDCWD for a
 // path), never through a link standing at name. Answers 0 with made
 // describing the finished target (its times already set), or the errno
-// value that stopped it, nothing then left at name.
-int copyToNewAt(const std::string& from, int folder, const std::string& name, struct stat& made);
+// value that stopped it, nothing then left at name. With checksum, the
+// CRC-32 of the bytes written is answered there.
+int copyToNewAt(const std::string& from, int folder, const std::string& name, struct stat& made,
+                std::uint32_t* checksum = nullptr);
 
 // Copies into a temporary file in the target's folder and renames it over
 // the target in one step, so a failed copy leaves the old target as it was,

@@ -19,6 +19,7 @@
 #include "platform/posix/posix_mounts.h"
 #include "platform/posix/posix_native.h"
 #include "platform/posix/posix_open_folder.h"
+#include "platform/posix/posix_remove.h"
 #include "platform/posix/posix_rename.h"
 #include "platform/posix/posix_volume_kind.h"
 
@@ -26,18 +27,10 @@ namespace kavrin {
 
 using posix::FileDescriptor;
 using posix::fsErrorFromErrno;
+using posix::identityAt;
 using posix::nativePath;
 
 namespace {
-
-// What stands at name in the open folder, the entry itself.
-FsError identityAt(int folder, const std::string& name, FileIdentity& out) {
-  out = FileIdentity();
-  struct stat st {};
-  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return fsErrorFromErrno(errno);
-  out = posix::identityOf(st);
-  return FsError::None;
-}
 
 // base/relative opened up to its last component; BadName for a NUL anywhere.
 FsError openParent(TextView base, TextView relative, FileDescriptor& folder, std::string& name) {
@@ -136,7 +129,8 @@ FsError PosixFileSystem::moveNoReplace(TextView from, TextView to) {
   return fsErrorFromErrno(posix::renameNoReplaceAt(AT_FDCWD, *nativeFrom, AT_FDCWD, *nativeTo));
 }
 
-FsError PosixFileSystem::copyToNew(TextView from, TextView base, TextView relative, FileIdentity& made) {
+FsError PosixFileSystem::copyToNew(TextView from, TextView base, TextView relative, FileIdentity& made,
+                                   bool withChecksum) {
   made = FileIdentity();
   const auto nativeFrom = nativePath(from);
   if (!nativeFrom) return FsError::BadName;
@@ -144,8 +138,12 @@ FsError PosixFileSystem::copyToNew(TextView from, TextView base, TextView relati
   std::string name;
   if (const FsError error = openParent(base, relative, folder, name); error != FsError::None) return error;
   struct stat st {};
-  if (const int error = posix::copyToNewAt(*nativeFrom, folder.get(), name, st)) return fsErrorFromErrno(error);
+  std::uint32_t checksum = 0;
+  if (const int error = posix::copyToNewAt(*nativeFrom, folder.get(), name, st, withChecksum ? &checksum : nullptr))
+    return fsErrorFromErrno(error);
   made = posix::identityOf(st);
+  made.hasChecksum = withChecksum;
+  made.checksum = checksum;
   return FsError::None;
 }
 
@@ -176,14 +174,7 @@ FsError PosixFileSystem::removeIfSame(TextView base, TextView relative, const Fi
   FileDescriptor folder;
   std::string name;
   if (const FsError error = openParent(base, relative, folder, name); error != FsError::None) return error;
-  FileIdentity actual;
-  if (const FsError error = identityAt(folder.get(), name, actual); error != FsError::None) return error;
-  if (!sameIdentity(actual, expected)) return FsError::Changed;
-  const bool isFolder = actual.kind == EntryKind::Folder;
-  if (::unlinkat(folder.get(), name.c_str(), isFolder ? AT_REMOVEDIR : 0) == 0) return FsError::None;
-  const int error = errno;
-  // rmdir names a folder with entries ENOTEMPTY or, on some file systems, EEXIST.
-  return isFolder && (error == ENOTEMPTY || error == EEXIST) ? FsError::NotEmpty : fsErrorFromErrno(error);
+  return posix::removeIfSameAt(folder.get(), name, expected);
 }
 
 FsError PosixFileSystem::syncVolume(TextView folder) {

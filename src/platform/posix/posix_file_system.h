@@ -20,8 +20,13 @@
 //   part before it.
 // - The steps of the recorded operations answer errno as an FsError
 //   (posix_fs_error.h) and reach base/relative through posix_beneath.h.
-//   removeIfSame() compares and then unlinks: a program that swaps the entry
-//   in between is not caught (no call removes an entry only if unchanged).
+//   removeIfSame() compares, moves the entry to a fresh hidden name (no
+//   replace), compares what it moved, then unlinks that name. A program
+//   that swaps the entry at the name in between gets its own entry back
+//   under its name; what remains is a program that finds the fresh name
+//   and swaps it within the moment between the last check and the unlink,
+//   or edits a file in place, keeping its size and time, within the moment
+//   between the first check and the move.
 // The older calls do not report errno: every failure is a plain false or
 // nothing.
 
@@ -49,7 +54,8 @@ class PosixFileSystem : public FileSystem {
 
   FsError identity(TextView path, FileIdentity& out) const override;
   FsError moveNoReplace(TextView from, TextView to) override;
-  FsError copyToNew(TextView from, TextView base, TextView relative, FileIdentity& made) override;
+  FsError copyToNew(TextView from, TextView base, TextView relative, FileIdentity& made,
+                    bool withChecksum) override;
   FsError makeFolder(TextView base, TextView relative, FileIdentity& made) override;
   FsError moveInFolder(TextView base, TextView fromRelative, TextView toRelative) override;
   FsError removeIfSame(TextView base, TextView relative, const FileIdentity& expected) override;

@@ -34,10 +34,7 @@ class DescriptorFolder final : public OpenFolder {
     out = FileIdentity();
     const auto native = nativeName(name);
     if (!native) return FsError::BadName;
-    struct stat st {};
-    if (::fstatat(folder_.get(), native->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return fsErrorFromErrno(errno);
-    out = identityOf(st);
-    return FsError::None;
+    return identityAt(folder_.get(), *native, out);
   }
 
   FsError moveNoReplace(TextView from, TextView to) override {
@@ -47,14 +44,18 @@ class DescriptorFolder final : public OpenFolder {
     return fsErrorFromErrno(renameNoReplaceAt(folder_.get(), *nativeFrom, folder_.get(), *nativeTo));
   }
 
-  FsError copyToNew(TextView fromPath, TextView name, FileIdentity& made) override {
+  FsError copyToNew(TextView fromPath, TextView name, FileIdentity& made, bool withChecksum) override {
     made = FileIdentity();
     const auto nativeFrom = nativePath(fromPath);
     const auto native = nativeName(name);
     if (!nativeFrom || !native) return FsError::BadName;
     struct stat st {};
-    if (const int error = copyToNewAt(*nativeFrom, folder_.get(), *native, st)) return fsErrorFromErrno(error);
+    std::uint32_t checksum = 0;
+    if (const int error = copyToNewAt(*nativeFrom, folder_.get(), *native, st, withChecksum ? &checksum : nullptr))
+      return fsErrorFromErrno(error);
     made = identityOf(st);
+    made.hasChecksum = withChecksum;
+    made.checksum = checksum;
     return FsError::None;
   }
 

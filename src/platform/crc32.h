@@ -1,5 +1,5 @@
 #pragma once
-// CRC-32 (the polynomial of zlib and PNG), to check the frames of a record.
+// CRC-32 (the polynomial of zlib and PNG), to check the frames of a record and the contents of a copy.
 
 #include <cstdint>
 #include <string_view>
