@@ -47,6 +47,9 @@ ListTableView::ListTableView(QAbstractItemModel& model, const int* columnWidths,
   watchModel(model);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // One stop of the window's tab order: Tab leaves the list, the arrows
+  // move within it.
+  setTabKeyNavigation(false);
   setShowGrid(false);
   setWordWrap(false);
   setCornerButtonEnabled(false);
