@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -61,12 +60,7 @@ void IndexListView::resizeEvent(QResizeEvent* event) {
 }
 
 void IndexListView::scheduleShare() {
-  if (shareScheduled_) return;
-  shareScheduled_ = true;
-  QTimer::singleShot(0, this, [this] {
-    shareScheduled_ = false;
-    shareWidth();
-  });
+  runOnceQueued(shareScheduled_, [this] { shareWidth(); });
 }
 
 // The widest text of the column among the rows in sight, margins included:
