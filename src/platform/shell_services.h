@@ -13,7 +13,7 @@
 
 namespace kavrin {
 
-enum class SpecialFolder { Desktop, Documents, Profile };
+enum class SpecialFolder { Desktop, Documents, Profile, Pictures };
 
 // What became of an entry sent to the trash: when it did not go, the
 // desktop's reason in words the user can act on ("no trash can be made on

@@ -1,6 +1,7 @@
 // The stored defaults and showing a replaced set of settings in the window.
 
 #include <memory>
+#include <optional>
 
 #include "naming/pass_setup.h"
 #include "persistence/stored_defaults.h"
@@ -27,6 +28,18 @@ Text folderOfProgram(const Text& programFile) {
   const std::size_t separator = lastSeparator(programFile);
   if (separator == TextView::npos) return Text();
   return separator == 0 ? pathRoot(programFile) : programFile.substr(0, separator);
+}
+
+// Where the window opens when no stored folder is there. The program's own
+// folder is a build folder or /usr/bin here, no place users rename in: the
+// user's pictures, else the home folder, take its place; the program's folder
+// stays only for a dialog without the desktop's services.
+Text startFolder(ShellServices* shell, const FileSystem& fs) {
+  for (const SpecialFolder which : {SpecialFolder::Pictures, SpecialFolder::Profile}) {
+    const std::optional<Text> folder = shell != nullptr ? shell->specialFolder(which) : std::nullopt;
+    if (folder && fs.isFolder(*folder)) return *folder;
+  }
+  return folderOfProgram(fs.programFile());
 }
 
 }  // namespace
@@ -128,7 +141,7 @@ void CMainDlg::initialiseSettings() {
   workerOperation = kNoOperation;
   sourceListing.listFiles = true;
   sourceListing.listFolders = true;
-  if (!fs_.isFolder(currentPath)) currentPath = folderOfProgram(fs_.programFile());
+  if (!fs_.isFolder(currentPath)) currentPath = startFolder(shell, fs_);
   buildDriveList(true);
   applySettingsToWindow();
 }

@@ -84,6 +84,8 @@ MAIN_WINDOW = [
     ("push button", "About"),
     ("push button", "Cancel"),
     ("unknown", "Size grip"),
+    ("scroll bar", "Scroll window sideways"),
+    ("scroll bar", "Scroll window up and down"),
 ]
 
 FIX_NAME = [

@@ -36,6 +36,7 @@ std::optional<Text> QtShellServices::specialFolder(SpecialFolder folder) {
   switch (folder) {
     case SpecialFolder::Desktop: location = QStandardPaths::DesktopLocation; break;
     case SpecialFolder::Documents: location = QStandardPaths::DocumentsLocation; break;
+    case SpecialFolder::Pictures: location = QStandardPaths::PicturesLocation; break;
     case SpecialFolder::Profile: break;
   }
   const QString path = QStandardPaths::writableLocation(location);

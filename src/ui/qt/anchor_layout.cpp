@@ -13,15 +13,16 @@ QRect anchoredRect(const QRect& first, Anchors anchors, int dx, int dy) {
   return r;
 }
 
+// Fixed controls are recorded too: scrolling moves them as well.
 void AnchorLayout::add(QWidget* control, Anchors anchors) {
-  if (anchors != kFixed) entries_.push_back({control, control->geometry(), anchors});
+  entries_.push_back({control, control->geometry(), anchors});
 }
 
-void AnchorLayout::apply(QSize client) const {
-  const int dx = std::max(0, client.width() - first_.width());
-  const int dy = std::max(0, client.height() - first_.height());
+void AnchorLayout::apply(QSize area, QPoint scrolled) const {
+  const int dx = std::max(0, area.width() - first_.width());
+  const int dy = std::max(0, area.height() - first_.height());
   for (const Entry& e : entries_)
-    if (e.control) e.control->setGeometry(anchoredRect(e.first, e.anchors, dx, dy));
+    if (e.control) e.control->setGeometry(anchoredRect(e.first, e.anchors, dx, dy).translated(-scrolled));
 }
 
 }  // namespace kavrin

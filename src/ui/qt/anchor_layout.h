@@ -1,7 +1,8 @@
 #pragma once
 // Keeps controls in place as their window grows: each recorded control
 // remembers its rectangle at the window's first size and follows the growth
-// by its anchors. The window never becomes smaller than that first size.
+// by its anchors. Below the first size nothing shrinks: the controls keep
+// their first places, shifted by how far the window is scrolled.
 
 #include <QPointer>
 #include <QRect>
@@ -18,14 +19,14 @@ QRect anchoredRect(const QRect& first, Anchors anchors, int dx, int dy);
 
 class AnchorLayout {
  public:
-  // Records the control's present geometry. Controls without anchors are
-  // left alone.
+  // Records the control's present geometry.
   void add(QWidget* control, Anchors anchors);
   void setFirstSize(QSize client) { first_ = client; }
   QSize firstSize() const { return first_; }
 
-  // Places every recorded control for a client area of this size.
-  void apply(QSize client) const;
+  // Places every recorded control for an area of this size, whose top left
+  // shows the point `scrolled` of the laid-out controls.
+  void apply(QSize area, QPoint scrolled = {}) const;
 
  private:
   struct Entry {

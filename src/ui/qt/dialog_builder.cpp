@@ -1,5 +1,6 @@
 #include "ui/qt/dialog_builder.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -9,10 +10,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSizeGrip>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QTreeView>
 #include <algorithm>
 #include <optional>
@@ -111,6 +115,20 @@ QFrame* makeFrame(QFrame::Shape shape, QWidget* parent, std::optional<Accessible
   return frame;
 }
 
+// A read-only edit (a path the dialog fills, a value its spinner sets) shows
+// the window's background instead of the white of a box to type in, so that
+// nobody types into it in vain.
+QWidget* makeEdit(const ControlTemplate& c, QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  if (c.style & kReadOnly) {
+    edit->setReadOnly(true);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    edit->setPalette(palette);
+  }
+  return edit;
+}
+
 QWidget* makeStandard(const ControlTemplate& c, QWidget* parent, QWidget* previous) {
   switch (c.kind) {
     case ControlKind::Label: {
@@ -120,11 +138,8 @@ QWidget* makeStandard(const ControlTemplate& c, QWidget* parent, QWidget* previo
     }
     case ControlKind::Link:
       return makeLink(c, parent);
-    case ControlKind::Edit: {
-      auto* edit = new QLineEdit(parent);
-      edit->setReadOnly(c.style & kReadOnly);
-      return edit;
-    }
+    case ControlKind::Edit:
+      return makeEdit(c, parent);
     case ControlKind::PushButton:
       return makeButton(c, parent);
     case ControlKind::CheckBox:
@@ -321,8 +336,10 @@ void TemplateDialog::setWindowStyle() {
   const QSize client = units_.size(template_.w, template_.h);
   layout_.setFirstSize(client);
   if (template_.style & kResizable) {
-    resize(client);
-    setMinimumSize(client);
+    const QSize room = roomOnScreen();
+    makeScrollBars();
+    resize(client.boundedTo(room));
+    setMinimumSize((client / 2).boundedTo(room));
     setSizeGripEnabled(true);  // Qt hides it while the window is maximised
     if (auto* grip = findChild<QSizeGrip*>(QString(), Qt::FindDirectChildrenOnly))
       grip->setAccessibleName(QStringLiteral("Size grip"));
@@ -362,6 +379,12 @@ void TemplateDialog::setIcons(const std::map<int, QIcon>& icons) {
 void TemplateDialog::reject() { emit command(kCancelCommand); }
 
 void TemplateDialog::keyPressEvent(QKeyEvent* event) {
+  // Ctrl+Tab leaves any control, also one that keeps Tab for itself.
+  if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && (event->modifiers() & Qt::ControlModifier)) {
+    const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+    focusNextPrevChild(!back);
+    return;
+  }
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (enter && !hasDefaultButton_) {
     emit command(kOkCommand);
@@ -370,11 +393,97 @@ void TemplateDialog::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void TemplateDialog::resizeEvent(QResizeEvent* event) {
+QSize TemplateDialog::frameAllowance() const {
+  const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+  const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  return QSize(2 * border, title + 2 * border);
+}
+
+QSize TemplateDialog::roomOnScreen() const {
+  const QScreen* shownOn = screen();
+  if (shownOn == nullptr) return layout_.firstSize();
+  return shownOn->availableGeometry().size() - frameAllowance();
+}
+
+void TemplateDialog::makeScrollBars() {
+  const auto make = [this](Qt::Orientation orientation, const QString& name, const QString& description) {
+    auto* bar = new QScrollBar(orientation, this);
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->setAccessibleName(name);
+    bar->setAccessibleDescription(description);
+    bar->hide();
+    connect(bar, &QScrollBar::valueChanged, this, &TemplateDialog::placeControls);
+    return bar;
+  };
+  scrollX_ = make(Qt::Horizontal, QStringLiteral("Scroll window sideways"),
+                  QStringLiteral("Shows the controls that the narrowed window leaves out"));
+  scrollY_ = make(Qt::Vertical, QStringLiteral("Scroll window up and down"),
+                  QStringLiteral("Shows the controls that the lowered window leaves out"));
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now != nullptr && isAncestorOf(now)) scrollToShow(now);
+  });
+}
+
+// Below the first size the controls keep their first places and the bars
+// scroll them; above it the anchors share out the growth.
+void TemplateDialog::placeControls() {
+  if (scrollX_ == nullptr) {
+    layout_.apply(size());
+    return;
+  }
+  const QSize first = layout_.firstSize();
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollX_);
+  bool across = width() < first.width();
+  bool down = height() < first.height();
+  // Each bar takes room from the other direction.
+  down = down || (across && height() - bar < first.height());
+  across = across || (down && width() - bar < first.width());
+  const QSize area(width() - (down ? bar : 0), height() - (across ? bar : 0));
+  const auto setUp = [](QScrollBar& scroll, bool shown, int page, int whole, QRect place) {
+    const QSignalBlocker quiet(scroll);
+    scroll.setRange(0, shown ? whole - page : 0);
+    scroll.setPageStep(page);
+    scroll.setSingleStep(std::max(1, page / 20));
+    scroll.setGeometry(place);
+    scroll.setVisible(shown);
+  };
+  // The corner stays free for the size grip.
+  setUp(*scrollX_, across, area.width(), first.width(), QRect(0, height() - bar, width() - bar, bar));
+  setUp(*scrollY_, down, area.height(), first.height(), QRect(width() - bar, 0, bar, height() - bar));
   setUpdatesEnabled(false);
-  layout_.apply(event->size());
+  layout_.apply(area, QPoint(scrollX_->value(), scrollY_->value()));
   setUpdatesEnabled(true);
+}
+
+// The control (a list, not its viewport) comes into sight, its start first
+// where it is larger than the window.
+void TemplateDialog::scrollToShow(QWidget* widget) {
+  if (!scrollX_->isVisible() && !scrollY_->isVisible()) return;
+  while (widget->parentWidget() != this) widget = widget->parentWidget();
+  if (widget == scrollX_ || widget == scrollY_) return;
+  const QRect place = widget->geometry();
+  const auto shift = [](int low, int high, int end) {
+    if (low < 0) return low;
+    if (high >= end) return std::min(high - end + 1, low);
+    return 0;
+  };
+  const int areaWidth = width() - (scrollY_->isVisible() ? scrollY_->width() : 0);
+  const int areaHeight = height() - (scrollX_->isVisible() ? scrollX_->height() : 0);
+  scrollX_->setValue(scrollX_->value() + shift(place.left(), place.right(), areaWidth));
+  scrollY_->setValue(scrollY_->value() + shift(place.top(), place.bottom(), areaHeight));
+}
+
+void TemplateDialog::resizeEvent(QResizeEvent* event) {
+  placeControls();
   QDialog::resizeEvent(event);
+}
+
+void TemplateDialog::wheelEvent(QWheelEvent* event) {
+  if (scrollY_ != nullptr && scrollY_->isVisible()) {
+    QCoreApplication::sendEvent(scrollY_, event);
+    return;
+  }
+  QDialog::wheelEvent(event);
 }
 
 }  // namespace kavrin

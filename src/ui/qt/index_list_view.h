@@ -1,10 +1,9 @@
 #pragma once
-// The index list's table over an IndexListModel: the initial column widths
-// (narrowed at the first showing so that Old Name, Preview and Result all
-// show beside the Index: the test results must not start out of sight),
-// a click on a column title sorting the core list, the scroll after a move,
-// and the Delete key handed to the front end. Selection, marked row and
-// check marks are the core list's (see ListTableView).
+// The index list's table over an IndexListModel: the list's width shared
+// out among the columns (see shareWidth), a click on a column title sorting
+// the core list, the scroll after a move, and the Delete key handed to the
+// front end. Selection, marked row and check marks are the core list's (see
+// ListTableView).
 
 #include "ui/qt/list_table_view.h"
 
@@ -29,13 +28,20 @@ class IndexListView : public ListTableView {
   void setMarkedRow(std::optional<std::size_t> row) override;
   void sortRows(int column) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void fitColumnsToFirstSize();
+  void watchWidths();
+  void scheduleShare();
+  void shareWidth();
+  int widestInView(int column) const;
 
   IndexListModel& model_;
-  bool fittedToFirstSize_ = false;
+  bool shareScheduled_ = false;
+  bool sharing_ = false;
+  // The user sized a column (by dragging or double-clicking a divider):
+  // the widths are theirs from then on.
+  bool sizedByUser_ = false;
 };
 
 }  // namespace kavrin

@@ -47,6 +47,9 @@ ListTableView::ListTableView(QAbstractItemModel& model, const int* columnWidths,
   watchModel(model);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // One stop of the window's tab order: Tab leaves the list, the arrows
+  // move within it.
+  setTabKeyNavigation(false);
   setShowGrid(false);
   setWordWrap(false);
   setCornerButtonEnabled(false);
@@ -168,13 +171,17 @@ void ListTableView::showSelection(int first, int last) {
 
 void ListTableView::showAllSelection() { showSelection(0, model()->rowCount() - 1); }
 
-void ListTableView::scheduleMarkedRow() {
-  if (markScheduled_) return;
-  markScheduled_ = true;
-  QTimer::singleShot(0, this, [this] {
-    markScheduled_ = false;
-    showMarkedRow();
+void ListTableView::runOnceQueued(bool& scheduled, std::function<void()> work) {
+  if (scheduled) return;
+  scheduled = true;
+  QTimer::singleShot(0, this, [&scheduled, work = std::move(work)] {
+    scheduled = false;
+    work();
   });
+}
+
+void ListTableView::scheduleMarkedRow() {
+  runOnceQueued(markScheduled_, [this] { showMarkedRow(); });
 }
 
 void ListTableView::scheduleFirstColumnFit(int first, int last) {

@@ -18,6 +18,7 @@
 // ends of each change, never by measuring every row.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -56,6 +57,9 @@ class ListTableView : public QTableView {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  // Runs the work once the event loop runs, once however often it is asked
+  // for meanwhile; scheduled holds whether it is waiting.
+  void runOnceQueued(bool& scheduled, std::function<void()> work);
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 

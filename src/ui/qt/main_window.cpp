@@ -1,6 +1,5 @@
 #include "ui/qt/main_window.h"
 
-#include <QGuiApplication>
 #include <QKeySequence>
 #include <QScreen>
 #include <QShortcut>
@@ -96,8 +95,11 @@ void MainWindow::startUp() {
 }
 
 void MainWindow::show() {
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+  if (QScreen* screen = dialog_->screen()) {
+    // Before the first showing the frame is not known: its guess keeps the
+    // title bar and the bottom edge on the screen.
     QRect frame = dialog_->frameGeometry();
+    if (frame.size() == dialog_->size()) frame.setSize(frame.size() + dialog_->frameAllowance());
     frame.moveCenter(screen->availableGeometry().center());
     dialog_->move(frame.topLeft());
   }

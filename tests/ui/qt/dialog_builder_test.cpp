@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSizeGrip>
 #include <QTemporaryDir>
@@ -54,7 +56,9 @@ using MainDialog = BuiltDialog;
 
 TEST_F(MainDialog, EveryControlSitsAtItsConvertedPlaceOnceShown) {
   dialog.show();
-  EXPECT_EQ(dialog.size(), dialog.units().size(539, 362));
+  // The first size, where the screen has room for it.
+  const QSize room = dialog.screen()->availableGeometry().size() - dialog.frameAllowance();
+  EXPECT_EQ(dialog.size(), dialog.units().size(539, 362).boundedTo(room));
   for (const ControlTemplate& c : mainDialogTemplate().controls) {
     ASSERT_NE(dialog.control(c.number), nullptr) << c.number;
     EXPECT_EQ(dialog.control(c.number)->geometry(), place(c.number)) << c.number;
@@ -112,14 +116,36 @@ TEST_F(MainDialog, GrowingMovesAndWidensExactlyTheAnchoredControls) {
     EXPECT_EQ(dialog.control(c.number)->geometry(), place(c.number)) << c.number;
 }
 
-TEST_F(MainDialog, CannotShrinkBelowItsFirstSize) {
+// Lower than its first size the dialog scrolls: every control keeps its
+// first size and place, all moved by the scroll; the width still grows the
+// anchored controls, less the scroll bar's room.
+TEST_F(MainDialog, BelowItsFirstSizeTheControlsKeepTheirPlacesAndScroll) {
   dialog.show();
-  dialog.resize(200, 100);
-  EXPECT_EQ(dialog.size(), dialog.firstSize());
-  dialog.resize(dialog.firstSize().width() + 30, 100);
-  EXPECT_EQ(dialog.size(), dialog.firstSize() + QSize(30, 0));
-  EXPECT_EQ(dialog.control(kIndexListControl)->geometry(),
-            place(kIndexListControl).adjusted(0, 0, 30, 0));
+  dialog.resize(10, 10);
+  EXPECT_EQ(dialog.size(), dialog.minimumSize());
+  EXPECT_LT(dialog.minimumHeight(), dialog.firstSize().height());
+
+  const int wider = 100;
+  dialog.resize(dialog.firstSize().width() + wider, dialog.minimumHeight());
+  QScrollBar* down = nullptr;
+  for (auto* bar : dialog.findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+    EXPECT_EQ(bar->isVisible(), bar->orientation() == Qt::Vertical);
+    if (bar->orientation() == Qt::Vertical) down = bar;
+  }
+  ASSERT_NE(down, nullptr);
+  EXPECT_EQ(down->maximum(), dialog.firstSize().height() - dialog.height());
+  const int dx = wider - down->width();
+  for (int scrolled : {0, down->maximum()}) {
+    down->setValue(scrolled);
+    for (const ControlTemplate& c : mainDialogTemplate().controls) {
+      if (c.number == kNoNumber) continue;
+      EXPECT_EQ(dialog.control(c.number)->geometry(), anchoredRect(place(c.number), c.anchors, dx, 0).translated(0, -scrolled))
+          << c.number;
+    }
+  }
+  // Scrolled to the end, the last control shows whole beside the bar.
+  EXPECT_LE(dialog.control(kCancelButton)->geometry().bottom(), dialog.height() - 1);
+  EXPECT_LT(dialog.control(kCancelButton)->geometry().right(), down->x());
 }
 
 TEST_F(MainDialog, SizeGripHiddenOnlyWhileMaximised) {

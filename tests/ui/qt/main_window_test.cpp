@@ -10,10 +10,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTableView>
@@ -224,6 +226,94 @@ TEST_F(MainWindowTest, TypedFolderIsAddedPreviewedRenamedAndUndoneThroughTheWidg
   EXPECT_FALSE(enabled(kUndoButton));
 }
 
+// Tab from the focus until it reaches the control, as a user of the keyboard
+// alone would; false when a whole round of the window's controls never does.
+bool tabTo(QWidget& target) {
+  for (int press = 0; press < 80; ++press) {
+    if (QApplication::focusWidget() == &target) return true;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  return QApplication::focusWidget() == &target;
+}
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+// A list is one stop of the tab order, whichever key leaves it (Tab,
+// Shift+Tab, Ctrl+Tab, Ctrl+Shift+Tab), and the arrows move within it.
+TEST_F(MainWindowTest, EachListIsOneTabStopThatTheArrowsMoveWithin) {
+  addFiles({"a.txt", "b.txt", "c.txt"});
+  openAndAddAll(folder);
+  window.dialog().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window.dialog()));
+  const struct {
+    int list, before, after;
+  } lists[] = {{kSourceListControl, kSystemCheck, kAddSelectedButton},
+               {kIndexListControl, kClearAllButton, kTopCheck}};
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool forward;
+  } leaves[] = {{Qt::Key_Tab, Qt::NoModifier, true},
+                {Qt::Key_Backtab, Qt::ShiftModifier, false},
+                {Qt::Key_Tab, Qt::ControlModifier, true},
+                {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, false}};
+  for (const auto& list : lists) {
+    auto& view = control<QAbstractItemView>(list.list);
+    for (const auto& leave : leaves) {
+      SCOPED_TRACE(::testing::Message() << list.list << " key " << leave.key << " modifiers " << leave.modifiers);
+      view.setFocus(Qt::TabFocusReason);
+      view.setCurrentIndex(view.model()->index(0, 1));
+      press(Qt::Key_Down);
+      EXPECT_EQ(view.currentIndex().row(), 1);
+      EXPECT_EQ(QApplication::focusWidget(), &view);
+      press(leave.key, leave.modifiers);
+      EXPECT_EQ(QApplication::focusWidget(), &control(leave.forward ? list.after : list.before));
+    }
+  }
+}
+
+// Go to the folder, add its files, type a template, preview, rename and
+// undo, with key presses only.
+TEST_F(MainWindowTest, AWholeRenameAndItsUndoByKeyboardAlone) {
+  addFiles({"IMG_0457.jpg", "IMG_0012.jpg", "IMG_0831.jpg"});
+  window.dialog().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window.dialog()));
+  ASSERT_EQ(QApplication::focusWidget(), &control(kCurrentPathEdit));
+  press(Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(folder.native()));
+  press(Qt::Key_Return);
+  ASSERT_EQ(window.logic().sourceList.size(), 3u);
+
+  ASSERT_TRUE(tabTo(control(kSourceListControl)));
+  press(Qt::Key_A, Qt::ControlModifier);
+  ASSERT_TRUE(tabTo(control(kAddSelectedButton)));
+  press(Qt::Key_Space);
+  ASSERT_TRUE(waitIdle());
+  ASSERT_EQ(rows(), 3);
+
+  ASSERT_TRUE(tabTo(control(kFormatEdit)));
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Holiday /i"));
+  EXPECT_EQ(control<QLineEdit>(kFormatEdit).text(), QStringLiteral("Holiday /i"));
+  ASSERT_TRUE(tabTo(control(kPreviewButton)));
+  press(Qt::Key_Space);
+  std::vector<std::string> previews;
+  for (int row = 0; row < rows(); ++row) previews.push_back(cell(row, kPreviewColumn).toStdString());
+  std::sort(previews.begin(), previews.end());
+  EXPECT_EQ(previews, (std::vector<std::string>{"Holiday 1.jpg", "Holiday 2.jpg", "Holiday 3.jpg"}));
+
+  ASSERT_TRUE(tabTo(control(kRenameButton)));
+  press(Qt::Key_Space);
+  ASSERT_TRUE(waitIdle());
+  EXPECT_EQ(onDisk(), previews);
+
+  ASSERT_TRUE(tabTo(control(kUndoButton)));
+  press(Qt::Key_Space);
+  ASSERT_TRUE(waitIdle());
+  EXPECT_EQ(onDisk(), (std::vector<std::string>{"IMG_0012.jpg", "IMG_0457.jpg", "IMG_0831.jpg"}));
+}
+
 // What a rename switches off, and what it switches on instead.
 constexpr int kOffWhileRenaming[] = {
     kGoButton,        kQuickLocationsButton, kHomeButton,         kUpdateButton,        kCollapseButton,
@@ -295,7 +385,7 @@ TEST_F(MainWindowTest, EscapeDuringARenameFinishesOnlyAfterTheWorkerAndLosesNoFi
   EXPECT_EQ(finished.size(), 1u);
 }
 
-TEST_F(MainWindowTest, StartsIdleWithStepOneAndCannotShrinkBelowItsFirstSize) {
+TEST_F(MainWindowTest, StartsIdleWithStepOneAndShrinksOnlyToItsMinimum) {
   EXPECT_EQ(control<QLabel>(kStatusLabel).text(), QStringLiteral("Kavrin:"));
   EXPECT_FALSE(enabled(kStatusLabel));
   EXPECT_EQ(control<QProgressBar>(kProgressBar).value(), 0);
@@ -307,9 +397,9 @@ TEST_F(MainWindowTest, StartsIdleWithStepOneAndCannotShrinkBelowItsFirstSize) {
   EXPECT_EQ(window.dialog().windowTitle(), QStringLiteral("Kavrin"));
   EXPECT_EQ(window.dialog().focusWidget(), &control(kCurrentPathEdit));
 
-  const QSize first = window.dialog().size();
-  window.dialog().resize(first / 2);
-  EXPECT_EQ(window.dialog().size(), first);
+  const QSize first = window.dialog().firstSize();
+  window.dialog().resize(QSize(10, 10));
+  EXPECT_EQ(window.dialog().size(), window.dialog().minimumSize());
   window.dialog().resize(first + QSize(100, 50));
   EXPECT_EQ(window.dialog().size(), first + QSize(100, 50));
 }
@@ -348,6 +438,111 @@ TEST_F(MainWindowTest, IndexListShowsEveryColumnUpToResultAtTheFirstSize) {
   EXPECT_GE(view.columnWidth(kOldNameColumn), name);
   EXPECT_GE(view.columnWidth(kPreviewColumn), name);
   EXPECT_GE(view.columnWidth(kResultColumn), view.fontMetrics().horizontalAdvance(QStringLiteral("Error:")) + margins);
+}
+
+// The names show whole before any other column widens: at the first size,
+// where Result keeps room for the start of an error and Source Path is
+// scrolled to, and in a wide window, where Source Path gets what the names
+// leave.
+TEST_F(MainWindowTest, OldAndNewNamesTakeTheWidthFirstAndShowWhole) {
+  const struct {
+    const char* oldName;
+    const char* format;
+    int wider;
+  } cases[] = {
+      {"Holiday 01.jpg", "Holiday 1/i", 0},
+      {"Holiday 01.jpg", "Holiday 1/i", 560},
+      {"Holiday in the mountains with the whole family 01.jpg", "Summer holiday in the mountains 0/i", 560},
+  };
+  constexpr int kResultColumn = 3, kSourcePathColumn = 4;
+  auto& view = control<QTableView>(kIndexListControl);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.oldName << " wider by " << c.wider);
+    click(kClearAllButton);
+    std::filesystem::remove_all(folder.native());
+    std::filesystem::create_directories(folder.native());
+    addFiles({c.oldName});
+    window.dialog().resize(window.dialog().firstSize() + QSize(c.wider, 0));
+    openAndAddAll(folder);
+    control<QLineEdit>(kFormatEdit).setText(QString::fromUtf8(c.format));
+    click(kPreviewButton);
+    QTest::qWait(0);
+    ASSERT_EQ(rows(), 1);
+    for (int column : {kOldNameColumn, kPreviewColumn})
+      EXPECT_GE(view.columnWidth(column), view.sizeHintForIndex(view.model()->index(0, column)).width()) << column;
+    const int margins = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    EXPECT_GE(view.columnWidth(kResultColumn), view.fontMetrics().horizontalAdvance(QStringLiteral("Error:")) + margins);
+    // Whatever the names leave goes on to the other columns (room for a
+    // vertical scroll bar kept), none is left over.
+    const int right = view.columnViewportPosition(kSourcePathColumn) + view.columnWidth(kSourcePathColumn);
+    EXPECT_GE(right + view.horizontalScrollBar()->value(),
+              view.viewport()->width() - view.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  }
+}
+
+// A double click on a column's divider fits the column to its contents, and
+// the width stays the user's when the window changes size.
+TEST_F(MainWindowTest, DoubleClickOnADividerFitsTheColumnToItsContents) {
+  addFiles({"Holiday in the mountains with the whole family 01.jpg", "b.jpg"});
+  openAndAddAll(folder);
+  auto& view = control<QTableView>(kIndexListControl);
+  QHeaderView& header = *view.horizontalHeader();
+  const int divider = header.sectionViewportPosition(kOldNameColumn) + header.sectionSize(kOldNameColumn) - 1;
+  QTest::mouseDClick(header.viewport(), Qt::LeftButton, {}, QPoint(divider, header.height() / 2));
+  const int fitted = static_cast<QAbstractItemView&>(view).sizeHintForColumn(kOldNameColumn);
+  EXPECT_EQ(view.columnWidth(kOldNameColumn), fitted);
+  EXPECT_GE(fitted, view.sizeHintForIndex(view.model()->index(0, kOldNameColumn)).width());
+  window.dialog().resize(window.dialog().size() + QSize(200, 0));
+  QTest::qWait(0);
+  EXPECT_EQ(view.columnWidth(kOldNameColumn), fitted);
+}
+
+// The window opens within the screen's room, can be made smaller than its
+// first size, and there scrolls to whatever the keyboard reaches.
+TEST_F(MainWindowTest, FitsTheScreenAndScrollsToTheFocusBelowItsFirstSize) {
+  TemplateDialog& dialog = window.dialog();
+  window.dialog().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  const QSize first = dialog.firstSize();
+  EXPECT_TRUE(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
+  EXPECT_LT(dialog.minimumWidth(), first.width());
+  EXPECT_LT(dialog.minimumHeight(), first.height());
+
+  dialog.resize(dialog.minimumSize());
+  ASSERT_EQ(dialog.size(), dialog.minimumSize());
+  control(kCurrentPathEdit).setFocus(Qt::TabFocusReason);
+  for (int number : {kFormatEdit, kPreviewButton, kRenameButton, kAboutButton, kCurrentPathEdit}) {
+    SCOPED_TRACE(number);
+    ASSERT_TRUE(tabTo(control(number)));
+    QRect inSight = dialog.rect();
+    for (auto* bar : dialog.findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (!bar->isVisible()) continue;
+      if (bar->orientation() == Qt::Horizontal) inSight.setBottom(bar->y() - 1);
+      else inSight.setRight(bar->x() - 1);
+    }
+    EXPECT_TRUE(inSight.contains(control(number).geometry())) << inSight.width() << "x" << inSight.height();
+  }
+  // At the first size again, nothing is scrolled.
+  dialog.resize(first);
+  EXPECT_EQ(control(kCurrentPathEdit).geometry(),
+            dialog.units().rect(*dialog.dialogTemplate().find(kCurrentPathEdit)));
+}
+
+// The destination is chosen with "Destination" only: its box shows the
+// window's background, as read-only boxes do, not the white of a box to
+// type in, and typing changes nothing.
+TEST_F(MainWindowTest, TheDestinationBoxLooksAsReadOnlyAsItIs) {
+  click(kChangeDestinationCheck);
+  ASSERT_TRUE(enabled(kDestinationEdit));
+  auto& destination = control<QLineEdit>(kDestinationEdit);
+  const auto background = [](QWidget& box) {
+    return box.grab().toImage().pixelColor(box.width() - 6, box.height() / 2);
+  };
+  EXPECT_NE(background(destination), background(control(kSuffixEdit)));
+  EXPECT_EQ(background(destination), window.dialog().palette().color(QPalette::Window));
+  destination.setFocus();
+  QTest::keyClicks(&destination, QString::fromStdString(folder.native()));
+  EXPECT_TRUE(destination.text().isEmpty());
 }
 
 TEST_F(MainWindowTest, EveryControlTipIsInstalled) {

@@ -176,6 +176,7 @@ TEST_F(ShellServicesTest, SpecialFoldersComeFromTheUserFoldersWithoutBeingCreate
       {SpecialFolder::Desktop, home.native("Desktop")},
       {SpecialFolder::Documents, home.native("Documents")},
       {SpecialFolder::Profile, home.native()},
+      {SpecialFolder::Pictures, home.native("Pictures")},
   };
   for (const auto& [which, expected] : cases) {
     SCOPED_TRACE(expected);
@@ -185,6 +186,7 @@ TEST_F(ShellServicesTest, SpecialFoldersComeFromTheUserFoldersWithoutBeingCreate
   }
   EXPECT_FALSE(entryExists(home.native("Desktop")));
   EXPECT_FALSE(entryExists(home.native("Documents")));
+  EXPECT_FALSE(entryExists(home.native("Pictures")));
 }
 
 // Opening hands out a URI made from the name's bytes: a desktop decodes it
