@@ -12,6 +12,7 @@
 #include "operations/operation_plans.h"
 #include "operations/operation_texts.h"
 #include "operations/progress_reporter.h"
+#include "operations/record_lookup.h"
 #include "operations/record_writer.h"
 #include "platform/posix/posix_terminal.h"
 
@@ -47,7 +48,7 @@ int runRecover(const Request& request, Session& session) {
     session.note("no operation was left unfinished");
     return kExitDone;
   }
-  const std::size_t unknown = probeRecord(session.fs, *record);
+  const std::size_t unknown = probeInterrupted(session.fs, session.records, *record);
   session.note(interruptedText(*record, unknown));
   RecoverChoice choice = request.recover;
   if (choice == RecoverChoice::Ask) choice = askChoice(session);

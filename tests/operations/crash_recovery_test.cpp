@@ -326,7 +326,11 @@ TEST_P(CrashRecovery, EveryFileEndsWholeInTheStateChosen) {
 
     EXPECT_TRUE(recovery.allSealed) << "an interrupted record was left open";
     if (recovery.asked) {
-      EXPECT_EQ(recovery.messages.size(), 1u) << "the recovery left rows undone:\n" << allTexts(recovery.messages);
+      // The question, then what was done: a message of its own only when
+      // every row went through (rows left undone make it a warning).
+      EXPECT_EQ(recovery.messages.size(), 2u) << allTexts(recovery.messages);
+      EXPECT_TRUE(recovery.messages.size() == 2 && recovery.messages[1].icon == MessageIcon::Information)
+          << "the recovery left rows undone:\n" << allTexts(recovery.messages);
       EXPECT_EQ(differences(now, finish ? target : start), "");
       if (finish && !c.killUndo) {
         const auto undone = undoAfterRestart(state);
