@@ -201,6 +201,9 @@ class CMainDlg {
   // The recorded operations, newest first, each checked against the disk
   // (a stat per entry each one touched, so the window asks for the newest).
   std::vector<HistoryEntry> historyEntries(std::size_t limit = 100) const;
+  // The record filed under id, for the history's details; null when it
+  // cannot be read.
+  std::shared_ptr<const OperationRecord> historyRecord(TextView id) const;
   // Starts the undo of the record id on the worker (as "Undo" does, with
   // its messages); false when an operation runs or there are no records.
   bool undoHistoryEntry(TextView id);
