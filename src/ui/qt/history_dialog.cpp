@@ -110,6 +110,8 @@ HistoryDialog::HistoryDialog(CMainDlg& dlg, QWidget* owner)
   rows_->setColumnWidth(HistoryRowsModel::kOldName, 260);
   rows_->setColumnWidth(HistoryRowsModel::kNewName, 260);
   details_->setReadOnly(true);
+  // The id and the rows that block an undo: a few lines, scrolling beyond.
+  details_->setMaximumHeight(details_->fontMetrics().lineSpacing() * 6);
   details_->setMaximumBlockCount(1000);
   details_->setAccessibleName(QStringLiteral("Details of the selected operation"));
   undo_->setToolTip(QStringLiteral("Undo the selected operation: only when everything it did stands as it left it"));
@@ -121,7 +123,7 @@ HistoryDialog::HistoryDialog(CMainDlg& dlg, QWidget* owner)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list_, 3);
   layout->addWidget(rows_, 3);
-  layout->addWidget(details_, 1);
+  layout->addWidget(details_);
   layout->addWidget(summary_);
   layout->addWidget(buttons);
   resize(900, 640);
