@@ -260,6 +260,7 @@ class CMainDlg {
   // one of the two is there.
   std::shared_ptr<const OperationRecord> undoRecord_;
   bool undoFromRows_ = false;  // a loaded project's in-place undo, without a record
+  bool closing_ = false;       // close() cancelled the operation: no report of the cancel
   std::shared_ptr<OperationRecord> recovering_;  // the interrupted record the recovery works on
   int operationRows_ = 0;      // the progress range of an undo or a recovery
   // Takes record as the undo record (none when it has nothing done).

@@ -200,8 +200,11 @@ void CMainDlg::showOperationOutcome(const RecordedOutcome& outcome, OperationKin
         if (const std::optional<std::size_t> row = listRow(*step))
           indexList.setText(*row, IndexColumn::Result, Text(cancelledResult(kind)));
     }
-    if (!message.empty()) message += u"\n\n";
-    message += cancelCount(doneRows(*outcome.record), leftAlone.size(), kind);
+    // Closing the window asked for the cancel: the user is gone already.
+    if (!closing_) {
+      if (!message.empty()) message += u"\n\n";
+      message += cancelCount(doneRows(*outcome.record), leftAlone.size(), kind);
+    }
   }
   if (!outcome.failures.empty()) {
     if (!message.empty()) message += u"\n\n";
