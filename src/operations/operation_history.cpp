@@ -125,6 +125,7 @@ HistoryStatus statusFromRecord(const OperationRecord& record) {
   if (record.kind == OperationKind::Undo) return HistoryStatus::IsUndo;
   if (record.closure == RecordClosure::Undone) return HistoryStatus::Undone;
   if (record.closure == RecordClosure::Finished) return HistoryStatus::Finished;
+  if (record.closure == RecordClosure::Released) return HistoryStatus::GivenUp;
   if (record.end == RecordEnd::Open && record.closure == RecordClosure::None) return HistoryStatus::Interrupted;
   if (!hasDoneSteps(record)) return HistoryStatus::NothingDone;
   return HistoryStatus::CanUndo;
@@ -142,6 +143,7 @@ constexpr StatusText kStatusTexts[] = {
     {HistoryStatus::Finished, u"Finished after an interruption (undo the finish)"},
     {HistoryStatus::NothingDone, u"Nothing was done"},
     {HistoryStatus::IsUndo, u"An undo (cannot be undone)"},
+    {HistoryStatus::GivenUp, u"Undo given up"},
     {HistoryStatus::Running, u"Running"},
     {HistoryStatus::Interrupted, u"Interrupted (offered for recovery at start-up)"},
     {HistoryStatus::Unreadable, u"Unreadable"},
@@ -166,10 +168,7 @@ std::vector<HistoryBlocker> undoBlockers(const OperationRecord& record, const Fi
   return blockers;
 }
 
-namespace {
-
-// What the record alone tells.
-HistoryEntry describe(const OperationRecord& record) {
+HistoryEntry describeRecord(const OperationRecord& record) {
   HistoryEntry entry;
   entry.id = record.id;
   entry.kind = record.kind;
@@ -184,10 +183,8 @@ HistoryEntry describe(const OperationRecord& record) {
   return entry;
 }
 
-}  // namespace
-
 HistoryEntry historyEntry(const OperationRecord& record, const FileSystem& fs) {
-  HistoryEntry entry = describe(record);
+  HistoryEntry entry = describeRecord(record);
   if (entry.status == HistoryStatus::CanUndo) {
     entry.blockers = undoBlockers(record, fs);
     if (!entry.blockers.empty()) entry.status = HistoryStatus::Blocked;
@@ -211,7 +208,7 @@ std::vector<HistoryEntry> listHistory(const RecordStore& store, const FileSystem
       continue;
     }
     if (name.open && store.held(name.id)) {
-      HistoryEntry running = describe(*record);
+      HistoryEntry running = describeRecord(*record);
       running.status = HistoryStatus::Running;
       entries.push_back(std::move(running));
       continue;

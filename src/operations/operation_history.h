@@ -35,6 +35,7 @@ enum class HistoryStatus : std::uint8_t {
   Finished,     // interrupted and finished by a later record: undo that one
   NothingDone,  // no step of it was done
   IsUndo,       // an undo (or a reverse) itself: it is not undone again
+  GivenUp,      // its undo was given up (the window's list took the new names)
   Running,      // a running program is writing it
   Interrupted,  // did not end; the next start offers to finish or reverse it
   Unreadable,   // damaged, not ours, or of another version: why says which
@@ -66,6 +67,10 @@ struct HistoryEntry {
 // The newest `limit` records of store, newest first, each checked against
 // the disk (a stat per entry the operation made or moved).
 std::vector<HistoryEntry> listHistory(const RecordStore& store, const FileSystem& fs, std::size_t limit = 50);
+
+// What the record alone tells as a history entry (its folder, its counts,
+// its state), without looking at the disk.
+HistoryEntry describeRecord(const OperationRecord& record);
 
 // One record as a history entry (the same check).
 HistoryEntry historyEntry(const OperationRecord& record, const FileSystem& fs);

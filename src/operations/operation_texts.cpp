@@ -11,13 +11,18 @@ struct KindTexts {
   OperationKind kind;
   TextView resultPrefix;
   TextView countTail;
+  TextView done;       // what a done row was
+  TextView cancelled;  // the Result of a row a cancel left alone
 };
 
 constexpr KindTexts kKindTexts[] = {
-    {OperationKind::Rename, u"Error: Not renamed: ", u" not renamed."},
-    {OperationKind::Copy, u"Error: Not copied: ", u" not copied."},
-    {OperationKind::Undo, u"Error: Not undone: ", u" not undone."},
+    {OperationKind::Rename, u"Error: Not renamed: ", u" not renamed.", u"renamed",
+     u"Not renamed: the operation was cancelled"},
+    {OperationKind::Copy, u"Error: Not copied: ", u" not copied.", u"copied", u"Not copied: the operation was cancelled"},
+    {OperationKind::Undo, u"Error: Not undone: ", u" not undone.", u"undone", u"Not undone: the operation was cancelled"},
 };
+
+Text wasOrWere(std::size_t rows) { return rowCount(rows) + (rows == 1 ? u" was " : u" were "); }
 
 const KindTexts& textsOf(OperationKind kind) {
   for (const KindTexts& texts : kKindTexts)
@@ -31,6 +36,14 @@ TextView failurePrefix(OperationKind kind) { return textsOf(kind).resultPrefix; 
 
 Text failureCount(std::size_t rows, OperationKind kind) {
   return rowCount(rows) + (rows == 1 ? u" was" : u" were") + Text(textsOf(kind).countTail);
+}
+
+TextView cancelledResult(OperationKind kind) { return textsOf(kind).cancelled; }
+
+Text cancelCount(std::size_t done, std::size_t notDone, OperationKind kind) {
+  const TextView verb = textsOf(kind).done;
+  return u"The operation was cancelled: " + wasOrWere(done) + Text(verb) + u", " + wasOrWere(notDone) + u"not " +
+         Text(verb) + u".";
 }
 
 Text rowCount(std::size_t n) { return fromInt(static_cast<std::int64_t>(n)) + (n == 1 ? u" row" : u" rows"); }

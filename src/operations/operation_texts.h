@@ -15,6 +15,12 @@ TextView failurePrefix(OperationKind kind);
 // "2 rows were not renamed." and alike.
 Text failureCount(std::size_t rows, OperationKind kind);
 
+// After a cancel: the Result of a row left alone ("Not renamed: the
+// operation was cancelled"), and the counts ("The operation was cancelled:
+// 4 rows were renamed, 6 rows were not renamed.").
+TextView cancelledResult(OperationKind kind);
+Text cancelCount(std::size_t done, std::size_t notDone, OperationKind kind);
+
 // "1 row", "3 rows".
 Text rowCount(std::size_t n);
 

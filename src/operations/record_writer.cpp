@@ -71,6 +71,12 @@ bool RecordWriter::end(RecordEnd how) {
   return !failed_;
 }
 
+bool appendOutcomes(RecordStore& store, TextView id, const std::vector<OutcomeNote>& notes) {
+  Text error;
+  const std::unique_ptr<RecordFile> file = store.reopen(id, error);
+  return file && file->append(encodeOutcomes(notes)) && file->sync();
+}
+
 bool closeRecord(RecordStore& store, TextView id, RecordClosure closure, TextView by) {
   Text error;
   const std::unique_ptr<RecordFile> file = store.reopen(id, error);

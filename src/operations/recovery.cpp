@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "operations/operation_plans.h"
+#include "operations/record_lookup.h"
 #include "operations/record_reading.h"
 #include "operations/record_writer.h"
 #include "operations/step_runner.h"
@@ -133,7 +134,7 @@ Text heldText(TextView id, TextView holder) {
          u"; nothing was done here.";
 }
 
-std::size_t probeRecovery(FileSystem& fs, Recovery& recovery) {
+std::size_t probeRecovery(FileSystem& fs, RecordStore& store, Recovery& recovery) {
   OperationRecord& operation = *recovery.operation;
   if (!recovery.recoveries.empty()) {
     const std::unordered_map<Text, FileIdentity> made = madeByRecoveries(recovery);
@@ -146,8 +147,11 @@ std::size_t probeRecovery(FileSystem& fs, Recovery& recovery) {
       if (step.state == StepState::Done) step.state = StepState::Pending;
     }
     for (const auto& record : recovery.recoveries) removeTemporaries(fs, *record);
+    return probeRecord(fs, operation);
   }
-  return probeRecord(fs, operation);
+  // Alone, the operation's record takes what the disk showed, so that the
+  // history counts the rows the recovery found done.
+  return probeInterrupted(fs, store, operation);
 }
 
 RecordedOutcome runRecovery(FileSystem& fs, RecordStore& store, Recovery& recovery, bool finish,

@@ -61,7 +61,9 @@ Text heldText(TextView id, TextView holder);
 // Tells the operation's steps from the disk (see probeRecord); with
 // recoveries between, every step is asked again, since they may have done
 // or reversed any of them. Answers the steps that could not be told.
-std::size_t probeRecovery(FileSystem& fs, Recovery& recovery);
+// Without recoveries between, what the disk showed is written into the
+// operation's record (see probeInterrupted).
+std::size_t probeRecovery(FileSystem& fs, RecordStore& store, Recovery& recovery);
 
 // Finishes or reverses the probed operation, closes it and its interrupted
 // recoveries, and brings back any entry a failed hop left parked

@@ -58,6 +58,7 @@ bool CMainDlg::exchangeEditFields(bool save) {
 }
 
 int CMainDlg::close() {
+  closing_ = true;
   worker.cancelRequested = true;
   kit_.serveUntil([this] { return !worker.running(); });
   return 2;

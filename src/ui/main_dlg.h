@@ -212,6 +212,9 @@ class CMainDlg {
   // The recorded operations, newest first, each checked against the disk
   // (a stat per entry each one touched, so the window asks for the newest).
   std::vector<HistoryEntry> historyEntries(std::size_t limit = 100) const;
+  // The record filed under id, for the history's details; null when it
+  // cannot be read.
+  std::shared_ptr<const OperationRecord> historyRecord(TextView id) const;
   // Starts the undo of the record id on the worker (as "Undo" does, with
   // its messages); false when an operation runs or there are no records.
   bool undoHistoryEntry(TextView id);
@@ -269,6 +272,7 @@ class CMainDlg {
   // one of the two is there.
   std::shared_ptr<const OperationRecord> undoRecord_;
   bool undoFromRows_ = false;  // a loaded project's in-place undo, without a record
+  bool closing_ = false;       // close() cancelled the operation: no report of the cancel
   std::shared_ptr<Recovery> recovering_;  // the interrupted operation the recovery works on, held
   int operationRows_ = 0;      // the progress range of an undo or a recovery
   // Takes record as the undo record (none when it has nothing done).

@@ -36,6 +36,12 @@ std::vector<HistoryEntry> CMainDlg::historyEntries(std::size_t limit) const {
   return listHistory(*records, fs_, limit);
 }
 
+std::shared_ptr<const OperationRecord> CMainDlg::historyRecord(TextView id) const {
+  if (records == nullptr) return nullptr;
+  Text why;
+  return readSoundRecord(*records, id, why);
+}
+
 bool CMainDlg::undoHistoryEntry(TextView id) {
   if (records == nullptr || worker.running()) return false;
   Text why;

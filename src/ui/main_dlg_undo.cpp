@@ -3,9 +3,11 @@
 // operation that did not end, and the undo a project file brings.
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "naming/test_pass.h"
 #include "operations/operation_context.h"
+#include "operations/operation_history.h"
 #include "operations/operation_plans.h"
 #include "operations/operation_texts.h"
 #include "operations/progress_reporter.h"
@@ -34,6 +36,66 @@ std::optional<std::size_t> rowOfUndoStep(const IndexList& list, const Step& step
   const TextView source = step.kind == StepKind::Move ? TextView(step.to) : TextView(step.from);
   if (!samePath(list.row(step.row).SourcePath, source)) return std::nullopt;
   return step.row;
+}
+
+// Why the record can no longer be undone from here, as the record itself
+// tells it now; empty while it still can.
+Text undoneElsewhere(const RecordStore& store, const OperationRecord& record) {
+  Text why;
+  const std::shared_ptr<OperationRecord> now = readSoundRecord(store, record.id, why);
+  const Text what = u"The last operation (" + describeOperation(record) + u")";
+  if (!now) return what + u" can no longer be undone: " + why + u".";
+  switch (now->closure) {
+    case RecordClosure::None: return {};
+    case RecordClosure::Undone:
+      return what + u" was undone already, by kavrin-cli or the Operation History. Nothing was changed.";
+    case RecordClosure::Released: return what + u" can no longer be undone: its undo was given up.";
+    case RecordClosure::Finished:
+    case RecordClosure::Left: break;
+  }
+  return what + u" can no longer be undone here; the Operation History says why.";
+}
+
+// The rows a cancel left alone: no step of theirs was done or failed. One
+// step of each, in the record's order.
+std::vector<const Step*> rowsLeftAlone(const OperationRecord& record) {
+  std::unordered_map<std::uint32_t, const Step*> pending;
+  std::unordered_set<std::uint32_t> touched;
+  std::vector<std::uint32_t> order;
+  for (const Step& step : record.steps) {
+    if (step.state == StepState::Done || step.state == StepState::Failed) {
+      touched.insert(step.row);
+    } else if (step.state == StepState::Pending && pending.emplace(step.row, &step).second) {
+      order.push_back(step.row);
+    }
+  }
+  std::vector<const Step*> rows;
+  for (std::uint32_t row : order)
+    if (!touched.contains(row)) rows.push_back(pending.at(row));
+  return rows;
+}
+
+// Where an interrupted rename's rows lie ("/p/Photos and 2 more folders");
+// empty for a copy, whose description names its destination already.
+Text placeText(const OperationRecord& record) {
+  if (record.kind == OperationKind::Copy) return {};
+  const HistoryEntry entry = describeRecord(record);
+  Text place = entry.folder;
+  if (entry.moreFolders > 0)
+    place += u" and " + fromInt(entry.moreFolders) + (entry.moreFolders == 1 ? u" more folder" : u" more folders");
+  return place;
+}
+
+// What a recovery did, in one sentence or two.
+Text recoveryText(const OperationRecord& record, TextView place, bool finish, const RecordedOutcome& outcome) {
+  Text what = describeOperation(record);
+  if (!place.empty()) what += u" in " + Text(place);
+  const std::size_t done = outcome.record ? doneRows(*outcome.record) : 0;
+  if (finish)
+    return u"Kavrin finished the interrupted operation (" + what + u"): " + fromInt(static_cast<std::int64_t>(done)) +
+           u" of " + rowCount(record.rows) + u" are done.";
+  return u"Kavrin reversed the interrupted operation (" + what + u"): " + rowCount(done) +
+         (done == 1 ? u" was" : u" were") + u" put back.";
 }
 
 }  // namespace
@@ -75,6 +137,7 @@ bool CMainDlg::giveUpUndo(bool ask) {
   if (undoRecord_ && records != nullptr) closeRecord(*records, undoRecord_->id, RecordClosure::Released, u"");
   undoRecord_ = nullptr;
   undoFromRows_ = false;
+  kit_.setEnabled(kUndoButton, false);
   return true;
 }
 
@@ -86,7 +149,12 @@ int CMainDlg::undoBody() {
     outcome.answer = 0;
     outcome.message = Text(kNoRecordStore);
   } else if (undoRecord_) {
-    outcome = undoOperation(context, *records, *undoRecord_);
+    // kavrin-cli or a history window may have acted on the record since.
+    Text gone = undoneElsewhere(*records, *undoRecord_);
+    if (gone.empty())
+      outcome = undoOperation(context, *records, *undoRecord_);
+    else
+      outcome.message = std::move(gone);
   } else if (undoFromRows_) {
     // Never past the rows that exist, whatever the project said.
     const std::size_t bound = static_cast<std::size_t>(std::max(RenamedToItem, 0));
@@ -109,20 +177,35 @@ int CMainDlg::undoBody() {
 }
 
 void CMainDlg::showOperationOutcome(const RecordedOutcome& outcome, OperationKind kind, bool toRows) {
+  // The list row a step of the record speaks of, when the list still shows it.
+  const auto listRow = [&](const Step& step) -> std::optional<std::size_t> {
+    if (kind == OperationKind::Undo) return rowOfUndoStep(indexList, step);
+    if (step.row < indexList.size()) return step.row;
+    return std::nullopt;
+  };
   if (toRows && outcome.record) {
     std::unordered_map<std::uint32_t, const Step*> firstFailed;
     for (const Step& step : outcome.record->steps)
       if (step.state == StepState::Failed) firstFailed.emplace(step.row, &step);
     for (const RowFailure& failure : outcome.failures) {
-      const Step& step = *firstFailed.at(failure.row);
-      const std::optional<std::size_t> row =
-          kind == OperationKind::Undo ? rowOfUndoStep(indexList, step)
-                                      : (failure.row < indexList.size() ? std::optional<std::size_t>(failure.row)
-                                                                        : std::nullopt);
-      if (row) indexList.setText(*row, IndexColumn::Result, Text(failurePrefix(kind)) + Text(fsErrorText(failure.error)));
+      if (const std::optional<std::size_t> row = listRow(*firstFailed.at(failure.row)))
+        indexList.setText(*row, IndexColumn::Result, Text(failurePrefix(kind)) + Text(fsErrorText(failure.error)));
     }
   }
   Text message = outcome.message;
+  if (outcome.answer == -2 && outcome.record) {
+    const std::vector<const Step*> leftAlone = rowsLeftAlone(*outcome.record);
+    if (toRows) {
+      for (const Step* step : leftAlone)
+        if (const std::optional<std::size_t> row = listRow(*step))
+          indexList.setText(*row, IndexColumn::Result, Text(cancelledResult(kind)));
+    }
+    // Closing the window asked for the cancel: the user is gone already.
+    if (!closing_) {
+      if (!message.empty()) message += u"\n\n";
+      message += cancelCount(doneRows(*outcome.record), leftAlone.size(), kind);
+    }
+  }
   if (!outcome.failures.empty()) {
     if (!message.empty()) message += u"\n\n";
     message += failureCount(outcome.failures.size(), kind);
@@ -174,11 +257,13 @@ int CMainDlg::recoverBody() {
   // Held until the recovery has closed the operation.
   const std::shared_ptr<Recovery> recovery = std::exchange(recovering_, nullptr);
   if (!recovery || records == nullptr) return 0;
-  const std::size_t unknown = probeRecovery(fs_, *recovery);
-  const OperationRecord& record = *recovery->operation;
+  const std::size_t unknown = probeRecovery(fs_, *records, *recovery);
+  const std::shared_ptr<const OperationRecord> record = recovery->operation;
   MessageAnswer answer = MessageAnswer::Cancel;
+  const Text place = placeText(*record);
   onWindow([&] {
-    Text text = interruptedText(record, unknown);
+    Text text = interruptedText(*record, unknown);
+    if (!place.empty()) text += u"\nIts rows are in " + place + u".";
     text += u"\n\nYes: finish it.\nNo: reverse what was done.\nCancel: leave it as it is (the record is kept).";
     answer = kit_.messageBox(text, u"Kavrin", MessageIcon::Question, MessageButtons::YesNoCancel);
   });
@@ -193,7 +278,14 @@ int CMainDlg::recoverBody() {
   const bool finish = answer == MessageAnswer::Yes;
   const RecordedOutcome outcome = runRecovery(fs_, *records, *recovery, finish, worker.cancelRequested, &progress);
   onWindow([&] {
-    showOperationOutcome(outcome, finish ? record.kind : OperationKind::Undo, false);
+    Text what = recoveryText(*record, place, finish, outcome);
+    if (outcome.answer == 1 && outcome.failures.empty() && outcome.message.empty()) {
+      kit_.messageBox(what, u"Kavrin", MessageIcon::Information, MessageButtons::Ok);
+    } else {
+      RecordedOutcome told = outcome;
+      told.message = outcome.message.empty() ? std::move(what) : what + u"\n\n" + outcome.message;
+      showOperationOutcome(told, finish ? record->kind : OperationKind::Undo, false);
+    }
     if (finish && outcome.record && outcome.record->kind != OperationKind::Undo) setUndoRecord(outcome.record);
   });
   return outcome.answer;

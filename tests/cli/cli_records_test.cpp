@@ -293,6 +293,42 @@ TEST_F(CliRecordsTest, AFullStateVolumeLeavesNoRecord) {
   EXPECT_EQ(recover.err.find("did not end"), std::string::npos) << recover.err;
 }
 
+// The window's "Undo", the history and kavrin-cli read one truth, the
+// record: an undo given up in the window is given up for the program too,
+// and an undo done by the program is seen by the window.
+TEST_F(CliRecordsTest, UndoAgreesAcrossTheWindowTheHistoryAndTheProgram) {
+  files({"one.txt", "two.txt"});
+  Window window(cli);
+  window.addRows(work, {"one.txt", "two.txt"});
+  window.kit.control(kFormatEdit).text = u"W/i";
+  window.commandAndFinish(kRenameButton);
+  ASSERT_TRUE(window.kit.control(kUndoButton).enabled);
+  window.kit.answerNext(MessageAnswer::Yes);  // Preview: give the undo up
+  window.commandAndFinish(kPreviewButton);
+  EXPECT_FALSE(window.kit.control(kUndoButton).enabled);
+  const CliResult history = run({"history", "--json"});
+  EXPECT_NE(history.out.find("\"status\": \"Undo given up\", \"can_undo\": false"), std::string::npos)
+      << history.out;
+  const CliResult refused = run({"undo"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("there is nothing to undo"), std::string::npos) << refused.err;
+  EXPECT_EQ(names(), (std::set<std::string>{"W1.txt", "W2.txt"}));
+
+  window.kit.control(kFormatEdit).text = u"V/i";
+  window.commandAndFinish(kRenameButton);
+  ASSERT_EQ(names(), (std::set<std::string>{"V1.txt", "V2.txt"}));
+  ASSERT_EQ(run({"undo"}).status, 0);
+  ASSERT_EQ(names(), (std::set<std::string>{"W1.txt", "W2.txt"}));
+  const std::size_t recorded = namesIn(cli.recordFolder()).size();
+  window.kit.messages.clear();
+  window.commandAndFinish(kUndoButton);
+  ASSERT_EQ(window.kit.messages.size(), 1u);
+  EXPECT_NE(window.kit.messages[0].text.find(u"was undone already"), Text::npos);
+  EXPECT_FALSE(window.kit.control(kUndoButton).enabled);
+  EXPECT_EQ(namesIn(cli.recordFolder()).size(), recorded);  // nothing added to the history
+  EXPECT_EQ(names(), (std::set<std::string>{"W1.txt", "W2.txt"}));
+}
+
 // A long rename of files given on standard input, stopped from outside once
 // its first file has its new name.
 class LongRename {

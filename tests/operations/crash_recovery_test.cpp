@@ -444,14 +444,17 @@ TEST_P(CrashRecovery, EveryFileEndsWholeInTheStateChosen) {
           << says;
     }
     if (recovery.asked) {
-      // A recovery killed while it wrote its plan leaves a record torn at its
-      // start, which the dialog reports (nothing of it was done).
+      // The question, then what was done: a message of its own only when
+      // every row went through (rows left undone make it a warning). A
+      // recovery killed while it wrote its plan leaves a record torn at its
+      // start, which the dialog reports as well (nothing of it was done).
       std::size_t torn = 0;
       if (c.then == Then::RecoverTwice)
         for (const RecordedMessage& message : recovery.messages)
           if (message.text.find(u"belongs to an operation that did not end, but") != Text::npos) ++torn;
-      EXPECT_EQ(recovery.messages.size() - torn, 1u) << "the recovery left rows undone:\n"
-                                                     << allTexts(recovery.messages);
+      EXPECT_EQ(recovery.messages.size() - torn, 2u) << allTexts(recovery.messages);
+      EXPECT_TRUE(!recovery.messages.empty() && recovery.messages.back().icon == MessageIcon::Information)
+          << "the recovery left rows undone:\n" << allTexts(recovery.messages);
       EXPECT_EQ(differences(now, finish ? target : start), "");
       if (finish && !c.killUndo) {
         const auto undone = undoAfterRestart(state);

@@ -1,6 +1,8 @@
 // Preview, Rename and Undo through the main dialog's commands, on real files
 // and with the real worker thread.
 
+#include <sys/stat.h>
+
 #include <map>
 
 #include "ui/main_dlg_fixture.h"
@@ -137,6 +139,63 @@ TEST_F(RenameCycle, CancelAfterFourOfTenThenUndoReversesThoseFour) {
   for (int i = 0; i < 10; ++i) EXPECT_TRUE(has("f" + std::to_string(i))) << i;
   EXPECT_FALSE(dlg.indexList.undoAvailable());
   EXPECT_EQ(dlg.indexList.testErrorCount(), 0);
+}
+
+// A cancel leaves rows alone: each says so in its Result, and one message
+// gives the counts, for a rename, a copy and an undo alike.
+TEST_F(RenameCycle, CancelSaysWhichRowsWereLeftAndHowMany) {
+  const struct {
+    const char* name;
+    bool copy;
+    bool undo;  // the cancel hits the undo of a whole rename
+    std::vector<std::string> results;
+    const char16_t* message;
+  } cases[] = {
+      {"rename", false, false, {"OK", "OK", "Not renamed: the operation was cancelled",
+                                "Not renamed: the operation was cancelled"},
+       u"The operation was cancelled: 2 rows were renamed, 2 rows were not renamed."},
+      {"copy", true, false, {"OK", "Not copied: the operation was cancelled",
+                             "Not copied: the operation was cancelled", "Not copied: the operation was cancelled"},
+       u"The operation was cancelled: 1 row was copied, 3 rows were not copied."},
+      {"undo", false, true, {"Not undone: the operation was cancelled", "Not undone: the operation was cancelled",
+                             "OK", "OK"},
+       u"The operation was cancelled: 2 rows were undone, 2 rows were not undone."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder work;
+    dlg.indexList.clearAll();
+    std::vector<IndexItem> rows;
+    for (const char* name : {"a", "b", "c", "d"}) {
+      writeFile(work.native(name), name);
+      IndexItem item = rowFor(name);
+      item.SourcePath = work.path(name);
+      rows.push_back(std::move(item));
+    }
+    dlg.indexList.insertRows(0, std::move(rows));
+    ::mkdir(work.native("dest").c_str(), 0755);
+    dlg.destination.ChangeDestination = c.copy ? 1 : 0;
+    dlg.destination.Destination = work.path("dest");
+    kit.control(kDestinationEdit).text = work.path("dest");
+    setFormat(u"n/i");
+    fs.beforeCopy = nullptr;
+    fs.beforeRename = nullptr;
+    if (c.undo) {
+      commandAndFinish(kRenameButton);
+      cancelAfterRenames(2);
+    } else if (c.copy) {
+      fs.beforeCopy = [this, seen = 0](TextView, TextView) mutable {
+        if (++seen == 1) dlg.worker.cancelRequested = true;
+      };
+    } else {
+      cancelAfterRenames(2);
+    }
+    kit.messages.clear();
+    commandAndFinish(c.undo ? kUndoButton : kRenameButton);
+    EXPECT_EQ(results(), c.results);
+    ASSERT_EQ(kit.messages.size(), 1u);
+    EXPECT_EQ(kit.messages[0].text, c.message);
+  }
 }
 
 TEST_F(RenameCycle, UndoCancelledPartWayLosesTheRecord) {

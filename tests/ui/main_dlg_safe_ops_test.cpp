@@ -7,7 +7,9 @@
 
 #include <climits>
 
+#include "operations/operation_history.h"
 #include "operations/operation_plans.h"
+#include "operations/record_lookup.h"
 #include "operations/record_codec.h"
 #include "operations/record_writer.h"
 #include "persistence/project_bytes.h"
@@ -126,13 +128,54 @@ TEST_F(SafeOperations, UndoIsOffOnceGivenUp) {
     ASSERT_TRUE(undoEnabled());
     c.giveUp();
     finish();
-    EXPECT_FALSE(undoEnabled());
+    // The button, the history and the command line's undo read one truth.
+    EXPECT_FALSE(dlg.indexList.undoAvailable());
+    EXPECT_FALSE(kit.control(kUndoButton).enabled);
+    const std::vector<HistoryEntry> history = dlg.historyEntries();
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(history[0].status, HistoryStatus::GivenUp);
+    EXPECT_EQ(lastUndoable(records), nullptr);
     commandAndFinish(kUndoButton);
     EXPECT_TRUE(has("r1")) << "a stale undo ran";
     ::unlink(folder.native("r1").c_str());
     ::unlink(folder.native("x1").c_str());
     setFormat(u"r/i");
   }
+}
+
+// The record the window would undo was undone elsewhere (kavrin-cli or a
+// history window act through the same core call): "Undo" says so, turns
+// off and records nothing. The other way round, the window's undo is seen
+// by the history and by the command line's undo.
+TEST_F(SafeOperations, UndoFollowsTheRecordWhoeverActedOnIt) {
+  addFiles({"a", "b"});
+  setFormat(u"n/i");
+  commandAndFinish(kRenameButton);
+  ASSERT_TRUE(undoEnabled());
+  std::atomic<bool> cancel{false};
+  const HistoryUndo elsewhere = undoFromHistory(fs, records, dlg.undoRecord()->id, cancel, nullptr);
+  ASSERT_TRUE(elsewhere.refusal.empty()) << toUtf8(elsewhere.refusal);
+  ASSERT_EQ(contents("a"), "a");
+  writeFile(folder.native("n1"), "made since");
+
+  kit.messages.clear();
+  commandAndFinish(kUndoButton);
+  ASSERT_EQ(kit.messages.size(), 1u);
+  EXPECT_EQ(kit.messages[0].text,
+            u"The last operation (renaming 2 rows in place) was undone already, by kavrin-cli or the Operation "
+            u"History. Nothing was changed.");
+  EXPECT_FALSE(kit.control(kUndoButton).enabled);
+  EXPECT_EQ(dlg.historyEntries().size(), 2u);  // the rename and the undo done elsewhere
+  EXPECT_EQ(contents("n1"), "made since");
+  EXPECT_EQ(results(), (std::vector<std::string>{"OK", "OK"}));
+
+  ::unlink(folder.native("n1").c_str());
+  commandAndFinish(kRenameButton);
+  commandAndFinish(kUndoButton);
+  const std::vector<HistoryEntry> history = dlg.historyEntries();
+  ASSERT_EQ(history.size(), 4u);
+  EXPECT_EQ(history[1].status, HistoryStatus::Undone);
+  EXPECT_EQ(lastUndoable(records), nullptr);
 }
 
 // 5: what stands at the new name is not what the rename made: left alone.
@@ -289,7 +332,12 @@ TEST_F(SafeOperations, AnInterruptedRenameIsFinishedOrReversedAsChosen) {
     const char* name;
     MessageAnswer answer;
     bool renamed;  // the state every file ends in
-  } cases[] = {{"Finish", MessageAnswer::Yes, true}, {"Reverse", MessageAnswer::No, false}};
+    const char16_t* did;  // the message after it, before the folder is named
+    const char16_t* count;
+  } cases[] = {{"Finish", MessageAnswer::Yes, true, u"Kavrin finished the interrupted operation (renaming 5 rows in place in ",
+                u"): 5 of 5 rows are done."},
+               {"Reverse", MessageAnswer::No, false, u"Kavrin reversed the interrupted operation (renaming 5 rows in place in ",
+                u"): 2 rows were put back."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder here;
@@ -318,6 +366,16 @@ TEST_F(SafeOperations, AnInterruptedRenameIsFinishedOrReversedAsChosen) {
     kit.serveUntil([&] { return !restarted.operationRunning(); });
     ASSERT_FALSE(kit.messages.empty());
     EXPECT_NE(kit.messages[0].text.find(u"2 of 5 rows were done"), Text::npos) << toUtf8(kit.messages[0].text);
+    // The question names the folder; one message says what was done.
+    const Text place = here.path();
+    EXPECT_NE(kit.messages[0].text.find(u"\nIts rows are in " + place + u"."), Text::npos)
+        << toUtf8(kit.messages[0].text);
+    ASSERT_EQ(kit.messages.size(), 2u);
+    EXPECT_EQ(kit.messages[1].text, c.did + place + c.count);
+    // The history counts what the recovery found.
+    const std::vector<HistoryEntry> history = restarted.historyEntries();
+    ASSERT_GE(history.size(), 2u);
+    EXPECT_EQ(history[1].doneRows, 2u);
     for (int i = 0; i < 5; ++i) {
       const std::string was = "f" + std::to_string(i);
       EXPECT_EQ(readFile(here.native(c.renamed ? "n" + std::to_string(i) : was)), was) << i;

@@ -4,13 +4,17 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "operations/operation_texts.h"
 #include "ui/main_dlg.h"
+#include "ui/qt/history_rows_model.h"
 
 namespace kavrin {
 namespace {
@@ -55,9 +59,11 @@ QString folderText(const HistoryEntry& entry) {
   return text;
 }
 
+// The record's id (for kavrin-cli undo --record), why it cannot be read,
+// and the rows that block its undo; the rows themselves are in the table.
 QString detailsText(const HistoryEntry& entry) {
-  QString text = QStringLiteral("Record %1\n%2").arg(qtext(entry.id), qtext(historyStatusText(entry.status)));
-  if (!entry.why.empty()) text += QStringLiteral(": ") + qtext(entry.why);
+  QString text = QStringLiteral("Record %1").arg(qtext(entry.id));
+  if (!entry.why.empty()) text += QStringLiteral("\nUnreadable: ") + qtext(entry.why);
   if (!entry.blockers.empty()) {
     text += QStringLiteral("\n\nThe undo is blocked by %1 %2, changed since:")
                 .arg(entry.blockers.size())
@@ -73,6 +79,8 @@ HistoryDialog::HistoryDialog(CMainDlg& dlg, QWidget* owner)
     : QDialog(owner),
       dlg_(dlg),
       list_(new QTreeWidget(this)),
+      rows_(new QTableView(this)),
+      rowsModel_(new HistoryRowsModel(this)),
       details_(new QPlainTextEdit(this)),
       summary_(new QLabel(this)),
       undo_(new QPushButton(QStringLiteral("&Undo"), this)),
@@ -88,7 +96,22 @@ HistoryDialog::HistoryDialog(CMainDlg& dlg, QWidget* owner)
   list_->setUniformRowHeights(true);
   list_->setAllColumnsShowFocus(true);
   list_->setAccessibleName(QStringLiteral("Recorded operations"));
+  rows_->setModel(rowsModel_);
+  rows_->setAccessibleName(QStringLiteral("Rows of the selected operation"));
+  rows_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  rows_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  rows_->setWordWrap(false);
+  rows_->verticalHeader()->hide();
+  // Fixed row heights and column widths: nothing is measured row by row.
+  rows_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  rows_->verticalHeader()->setDefaultSectionSize(rows_->fontMetrics().height() + 6);
+  rows_->horizontalHeader()->setStretchLastSection(true);
+  rows_->setColumnWidth(HistoryRowsModel::kRow, 60);
+  rows_->setColumnWidth(HistoryRowsModel::kOldName, 260);
+  rows_->setColumnWidth(HistoryRowsModel::kNewName, 260);
   details_->setReadOnly(true);
+  // The id and the rows that block an undo: a few lines, scrolling beyond.
+  details_->setMaximumHeight(details_->fontMetrics().lineSpacing() * 6);
   details_->setMaximumBlockCount(1000);
   details_->setAccessibleName(QStringLiteral("Details of the selected operation"));
   undo_->setToolTip(QStringLiteral("Undo the selected operation: only when everything it did stands as it left it"));
@@ -99,10 +122,11 @@ HistoryDialog::HistoryDialog(CMainDlg& dlg, QWidget* owner)
   QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list_, 3);
-  layout->addWidget(details_, 1);
+  layout->addWidget(rows_, 3);
+  layout->addWidget(details_);
   layout->addWidget(summary_);
   layout->addWidget(buttons);
-  resize(900, 480);
+  resize(900, 640);
 
   connect(list_, &QTreeWidget::currentItemChanged, this, [this] { showSelected(); });
   connect(undo_, &QPushButton::clicked, this, [this] { undoSelected(); });
@@ -137,6 +161,9 @@ void HistoryDialog::refresh() {
   summary_->setText(entries_.empty() ? QStringLiteral("No operation is recorded.")
                                      : QStringLiteral("%1 recorded operations, newest first.").arg(entries_.size()));
   list_->setCurrentItem(current);
+  // Few entries: their texts are measured, so no count or state is cut.
+  list_->resizeColumnToContents(kRows);
+  list_->resizeColumnToContents(kState);
   showSelected();
 }
 
@@ -150,12 +177,21 @@ const HistoryEntry* HistoryDialog::selected() const {
 void HistoryDialog::showSelected() {
   const HistoryEntry* entry = selected();
   details_->setPlainText(entry ? detailsText(*entry) : QString());
+  rowsModel_->setRecord(entry ? dlg_.historyRecord(entry->id) : nullptr);
   undo_->setEnabled(entry != nullptr && entry->status == HistoryStatus::CanUndo && !dlg_.operationRunning());
 }
 
 void HistoryDialog::undoSelected() {
   const HistoryEntry* entry = selected();
-  if (entry == nullptr || !dlg_.undoHistoryEntry(entry->id)) return;
+  if (entry == nullptr) return;
+  if (entry->doneRows > kAskBeforeUndoAbove) {
+    const QString question = QStringLiteral("Undo this %1 of %2 in %3?\nEvery one of them is put back as it was.")
+                                 .arg(whatText(*entry).toLower(), qtext(rowCount(entry->doneRows)), folderText(*entry));
+    if (QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+        QMessageBox::Yes)
+      return;
+  }
+  if (!dlg_.undoHistoryEntry(entry->id)) return;
   undo_->setEnabled(false);
   waiting_->start();
 }

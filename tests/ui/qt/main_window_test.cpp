@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -342,9 +343,22 @@ TEST_F(MainWindowTest, RenameSwitchesTheWindowOffAndCancelStopsItAtTheNextRow) {
   EXPECT_EQ(control<QProgressBar>(kProgressBar).maximum(), 4);
   EXPECT_TRUE(enabled(kAboutButton));
 
+  // The cancel's report is read and answered as soon as it shows.
+  QString report;
+  QTimer answer;
+  answer.setInterval(5);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      report = box->text();
+      box->accept();
+    }
+  });
+  answer.start();
   click(kCancelButton);
   fs.open();
   ASSERT_TRUE(waitIdle());
+  answer.stop();
+  EXPECT_EQ(report, QStringLiteral("The operation was cancelled: 1 row was renamed, 3 rows were not renamed."));
   // The row in hand finishes; the others keep their names, and what was
   // done can be undone.
   EXPECT_EQ(onDisk(), afterRenames(1));
