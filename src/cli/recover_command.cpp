@@ -65,7 +65,7 @@ int runRecover(const Request& request, Session& session) {
   }
   Recovery& recovery = *search.recovery;
   const std::shared_ptr<OperationRecord> record = recovery.operation;
-  const std::size_t unknown = probeRecovery(session.fs, session.records, recovery);
+  const std::size_t unknown = probeRecovery(session.fs, recovery);
   session.note(interruptedText(*record, unknown));
   RecoverChoice choice = request.recover;
   if (choice == RecoverChoice::Ask) choice = askChoice(session);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "operations/aside_entries.h"
 #include "operations/operation_plans.h"
-#include "operations/record_lookup.h"
 #include "operations/record_reading.h"
 #include "operations/record_writer.h"
 #include "operations/step_runner.h"
@@ -134,8 +134,10 @@ Text heldText(TextView id, TextView holder) {
          u"; nothing was done here.";
 }
 
-std::size_t probeRecovery(FileSystem& fs, RecordStore& store, Recovery& recovery) {
+std::size_t probeRecovery(FileSystem& fs, Recovery& recovery) {
   OperationRecord& operation = *recovery.operation;
+  restoreAsideEntries(fs, operation);
+  for (const auto& record : recovery.recoveries) restoreAsideEntries(fs, *record);
   if (!recovery.recoveries.empty()) {
     const std::unordered_map<Text, FileIdentity> made = madeByRecoveries(recovery);
     for (Step& step : operation.steps) {
@@ -147,11 +149,8 @@ std::size_t probeRecovery(FileSystem& fs, RecordStore& store, Recovery& recovery
       if (step.state == StepState::Done) step.state = StepState::Pending;
     }
     for (const auto& record : recovery.recoveries) removeTemporaries(fs, *record);
-    return probeRecord(fs, operation);
   }
-  // Alone, the operation's record takes what the disk showed, so that the
-  // history counts the rows the recovery found done.
-  return probeInterrupted(fs, store, operation);
+  return probeRecord(fs, operation);
 }
 
 RecordedOutcome runRecovery(FileSystem& fs, RecordStore& store, Recovery& recovery, bool finish,

@@ -60,10 +60,9 @@ Text heldText(TextView id, TextView holder);
 
 // Tells the operation's steps from the disk (see probeRecord); with
 // recoveries between, every step is asked again, since they may have done
-// or reversed any of them. Answers the steps that could not be told.
-// Without recoveries between, what the disk showed is written into the
-// operation's record (see probeInterrupted).
-std::size_t probeRecovery(FileSystem& fs, RecordStore& store, Recovery& recovery);
+// or reversed any of them. Entries a removal left aside go back under their
+// names first (restoreAsideEntries). Answers the steps that could not be told.
+std::size_t probeRecovery(FileSystem& fs, Recovery& recovery);
 
 // Finishes or reverses the probed operation, closes it and its interrupted
 // recoveries, and brings back any entry a failed hop left parked

@@ -119,6 +119,11 @@ class FileSystem {
   // name in its folder and checked there, so that what is removed is what
   // was checked; one that is not goes back to its name.
   virtual FsError removeIfSame(TextView base, TextView relative, const FileIdentity& expected) = 0;
+  // removeIfSame first moves the entry to a hidden name of this form in the
+  // same folder, checks it there, then deletes it: a crash in between leaves
+  // it under that name, where a recovery looks for it.
+  static constexpr TextView kAsidePrefix = u".kavrin-aside-";
+  static constexpr TextView kAsideSuffix = u".part";
   // Writes what is waiting in memory for the volume of folder to its disk.
   virtual FsError syncVolume(TextView folder) = 0;
 

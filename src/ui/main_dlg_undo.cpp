@@ -257,7 +257,7 @@ int CMainDlg::recoverBody() {
   // Held until the recovery has closed the operation.
   const std::shared_ptr<Recovery> recovery = std::exchange(recovering_, nullptr);
   if (!recovery || records == nullptr) return 0;
-  const std::size_t unknown = probeRecovery(fs_, *records, *recovery);
+  const std::size_t unknown = probeRecovery(fs_, *recovery);
   const std::shared_ptr<const OperationRecord> record = recovery->operation;
   MessageAnswer answer = MessageAnswer::Cancel;
   const Text place = placeText(*record);

@@ -218,7 +218,7 @@ TEST_P(CaseOnlyRename, ParkedAtTheTemporaryAcrossARemount) {
 
     RecoverySearch search = takeRecovery(records, [](TextView, TextView) {});
     ASSERT_TRUE(search.recovery);
-    EXPECT_EQ(probeRecovery(fs, records, *search.recovery), 0u);
+    EXPECT_EQ(probeRecovery(fs, *search.recovery), 0u);
     if (choice.finish) {
       const RecordedOutcome outcome = runRecovery(fs, records, *search.recovery, *choice.finish, cancel, nullptr);
       EXPECT_TRUE(outcome.failures.empty());

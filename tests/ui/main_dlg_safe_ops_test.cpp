@@ -372,10 +372,6 @@ TEST_F(SafeOperations, AnInterruptedRenameIsFinishedOrReversedAsChosen) {
         << toUtf8(kit.messages[0].text);
     ASSERT_EQ(kit.messages.size(), 2u);
     EXPECT_EQ(kit.messages[1].text, c.did + place + c.count);
-    // The history counts what the recovery found.
-    const std::vector<HistoryEntry> history = restarted.historyEntries();
-    ASSERT_GE(history.size(), 2u);
-    EXPECT_EQ(history[1].doneRows, 2u);
     for (int i = 0; i < 5; ++i) {
       const std::string was = "f" + std::to_string(i);
       EXPECT_EQ(readFile(here.native(c.renamed ? "n" + std::to_string(i) : was)), was) << i;

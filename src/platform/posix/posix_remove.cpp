@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/crc32.h"
+#include "platform/file_system.h"
 #include "platform/posix/posix_fd.h"
 #include "platform/posix/posix_fs_error.h"
 #include "platform/posix/posix_identity.h"
@@ -28,9 +29,9 @@ std::string freshName() {
   unsigned long long bits = 0;
   if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits))
     bits = static_cast<unsigned long long>(::getpid()) << 32 ^ static_cast<unsigned long long>(::time(nullptr));
-  char name[48];
-  std::snprintf(name, sizeof name, ".kavrin-aside-%016llx.part", bits);
-  return name;
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "%016llx", bits);
+  return toNative(FileSystem::kAsidePrefix) + digits + toNative(FileSystem::kAsideSuffix);
 }
 
 // Moves name to a fresh hidden name (out): 0, or the errno of the move.

@@ -73,7 +73,7 @@ int recover(const std::string& records, bool finish) {
     std::fprintf(stderr, "%s\n", toUtf8(heldText(search.heldId, search.heldBy)).c_str());
     return 3;
   }
-  probeRecovery(fs, store, *search.recovery);
+  probeRecovery(fs, *search.recovery);
   std::atomic<bool> cancel{false};
   const RecordedOutcome outcome = runRecovery(fs, store, *search.recovery, finish, cancel, nullptr);
   return outcome.answer == 1 && outcome.failures.empty() ? 0 : 1;

@@ -1,0 +1,56 @@
+#include "operations/aside_entries.h"
+
+#include <map>
+#include <vector>
+
+#include "platform/path.h"
+
+namespace kavrin {
+namespace {
+
+bool isAsideName(TextView name) {
+  return name.size() > FileSystem::kAsidePrefix.size() + FileSystem::kAsideSuffix.size() &&
+         name.starts_with(FileSystem::kAsidePrefix) && name.ends_with(FileSystem::kAsideSuffix);
+}
+
+bool isRemoval(const Step& step) { return step.kind == StepKind::RemoveFile || step.kind == StepKind::RemoveFolder; }
+
+// The moved entry has a status-change time of the move's own: the expected
+// one stands for it.
+bool isExpected(FileIdentity found, const FileIdentity& expected) {
+  found.changedNs = expected.changedNs;
+  return sameIdentity(found, expected);
+}
+
+}  // namespace
+
+void restoreAsideEntries(FileSystem& fs, const OperationRecord& record) {
+  // The removals whose entry is gone from its name, by folder.
+  std::map<Text, std::vector<Text>> missing;
+  std::map<Text, const Step*> removalAt;
+  for (const Step& step : record.steps) {
+    if (!isRemoval(step) || step.state == StepState::Done) continue;
+    Text path = joinPath(record.base, step.to);
+    FileIdentity there;
+    if (fs.identity(path, there) != FsError::NotFound) continue;
+    missing[Text(folderView(path))].push_back(path);
+    removalAt.emplace(std::move(path), &step);
+  }
+  for (auto& [folder, paths] : missing) {
+    std::vector<Text> aside;
+    fs.forEachEntry(folder, [&](const DirEntry& entry) {
+      if (isAsideName(entry.name)) aside.push_back(joinPath(folder, entry.name));
+    });
+    for (const Text& hidden : aside) {
+      FileIdentity found;
+      if (fs.identity(hidden, found) != FsError::None) continue;
+      for (Text& path : paths) {
+        if (path.empty() || !isExpected(found, removalAt.at(path)->expected)) continue;
+        if (fs.moveNoReplace(hidden, path) == FsError::None) path.clear();
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace kavrin
