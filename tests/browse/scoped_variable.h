@@ -18,6 +18,8 @@ class ScopedVariable {
       ::unsetenv(name);
   }
   ScopedVariable(const char* name, const std::string& value) : ScopedVariable(name, value.c_str()) {}
+  ScopedVariable(const char* name, const std::optional<std::string>& value)
+      : ScopedVariable(name, value ? value->c_str() : nullptr) {}
   ~ScopedVariable() {
     if (old_)
       ::setenv(name_, old_->c_str(), 1);

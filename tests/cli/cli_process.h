@@ -4,7 +4,7 @@
 // caught in files (so neither side can block on a full pipe), a working
 // folder, and HOME and the XDG folders pointed at fresh ones of the test's
 // own. The records go to the state folder the window's code can be pointed
-// at too.
+// at too; runs that are to share one (and its locks) are given it.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/posix_temp_folder.h"
@@ -31,13 +32,15 @@ struct CliResult {
 
 class CliProcess {
  public:
-  CliProcess() {
+  // stateHome: the XDG_STATE_HOME of the runs, "" for one of their own.
+  explicit CliProcess(std::string stateHome = "") : stateHome_(std::move(stateHome)) {
     for (const char* folder : {"home", "config", "state", "data"}) ::mkdir(scratch.native(folder).c_str(), 0700);
+    if (stateHome_.empty()) stateHome_ = scratch.native("state");
   }
 
   // The folder records are kept in: $XDG_STATE_HOME/Kavrin.
-  std::string recordFolder() const { return scratch.native("state") + "/Kavrin"; }
-  std::string stateHome() const { return scratch.native("state"); }
+  std::string recordFolder() const { return stateHome_ + "/Kavrin"; }
+  std::string stateHome() const { return stateHome_; }
   std::string configHome() const { return scratch.native("config"); }
 
   // Starts the program; wait() ends it.
@@ -66,9 +69,6 @@ class CliProcess {
   }
 
   TempFolder scratch;
-  // Set, the program keeps its records in this state folder instead (that
-  // of another CliProcess), with terminal files of its own.
-  std::string sharedStateHome;
 
  private:
   [[noreturn]] void child(const std::vector<std::string>& args, const std::string& folder) {
@@ -83,7 +83,7 @@ class CliProcess {
     if (::chdir(folder.c_str()) != 0) ::_exit(121);
     ::setenv("HOME", scratch.native("home").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", scratch.native("config").c_str(), 1);
-    ::setenv("XDG_STATE_HOME", sharedStateHome.empty() ? scratch.native("state").c_str() : sharedStateHome.c_str(), 1);
+    ::setenv("XDG_STATE_HOME", stateHome_.c_str(), 1);
     ::setenv("XDG_DATA_HOME", scratch.native("data").c_str(), 1);
     // A signal the test sends must reach the program as a terminal's would.
     ::signal(SIGINT, SIG_DFL);
@@ -96,6 +96,8 @@ class CliProcess {
     ::execv(program.c_str(), argv.data());
     ::_exit(122);
   }
+
+  std::string stateHome_;
 };
 
 // The names in a folder (not below it), as bytes.

@@ -382,8 +382,7 @@ TEST_F(CliRecordsTest, CtrlCStopsBetweenTwoRowsAndTheUndoTakesItBack) {
   LongRename job(work);
   const pid_t pid = job.start(cli);
   ASSERT_TRUE(waitFor(job.firstTarget()));
-  CliProcess other;
-  other.sharedStateHome = cli.stateHome();
+  CliProcess other(cli.stateHome());
   const CliResult recover = other.run({"recover"}, "", work.native());
   ::kill(pid, SIGINT);
   const CliResult stopped = cli.wait(pid);

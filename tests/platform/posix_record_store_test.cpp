@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/posix/posix_record_store.h"
+#include "browse/scoped_variable.h"
 #include "platform/posix_temp_folder.h"
 
 namespace kavrin {
@@ -21,6 +22,7 @@ namespace {
 
 using testing::entryExists;
 using testing::readFile;
+using testing::ScopedVariable;
 using testing::TempFolder;
 using testing::writeFile;
 
@@ -187,22 +189,6 @@ TEST_F(RecordStore, AWriterKilledWithSigkillNoLongerHoldsItsRecord) {
   EXPECT_EQ(store.read(u"child-1"), "row 1 done;");
   EXPECT_TRUE(store.reopen(u"child-1", error)) << toNative(error);
 }
-
-// Sets an environment variable (or unsets it, for nothing) while it lives.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-  ~ScopedVariable() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(RecordStoreFolder, ComesFromXdgStateHomeOrFallsBackBelowHome) {
   TempFolder dir;
