@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "operations/step_runner.h"
 #include "platform/path.h"
 
 namespace kavrin {
@@ -22,6 +23,18 @@ bool isExpected(FileIdentity found, const FileIdentity& expected) {
   return sameIdentity(found, expected);
 }
 
+// A copy's temporary that a probe was removing: the hidden name its name
+// gives, where nobody else puts anything, tells it (its identity may never
+// have been recorded); back under its name, the probe removes it again.
+void restoreTemporary(FileSystem& fs, const OperationRecord& record, const Step& step) {
+  if (step.kind != StepKind::CopyFile || step.state == StepState::Done || !isTemporaryName(step.temporary)) return;
+  const Text temporary = joinPath(record.base, step.temporary);
+  FileIdentity there;
+  if (fs.identity(temporary, there) != FsError::NotFound) return;
+  const Text aside = joinPath(folderView(temporary), FileSystem::asideNameFor(nameView(temporary)));
+  if (fs.identity(aside, there) == FsError::None && there.kind == EntryKind::File) fs.moveNoReplace(aside, temporary);
+}
+
 }  // namespace
 
 void restoreAsideEntries(FileSystem& fs, const OperationRecord& record) {
@@ -29,6 +42,7 @@ void restoreAsideEntries(FileSystem& fs, const OperationRecord& record) {
   std::map<Text, std::vector<Text>> missing;
   std::map<Text, const Step*> removalAt;
   for (const Step& step : record.steps) {
+    restoreTemporary(fs, record, step);
     if (!isRemoval(step) || step.state == StepState::Done) continue;
     Text path = joinPath(record.base, step.to);
     FileIdentity there;

@@ -13,7 +13,8 @@ namespace kavrin {
 // record not yet done expects goes back under the removal's name (never
 // replacing anything), so that a recovery can finish or give up the removal
 // as the user chooses and no entry stays hidden. Only folders in which such
-// a removal's entry is missing are read.
+// a removal's entry is missing are read. A copy's temporary that is missing
+// goes back from the hidden name its own name gives.
 void restoreAsideEntries(FileSystem& fs, const OperationRecord& record);
 
 }  // namespace kavrin

@@ -1,6 +1,5 @@
 #include "operations/record_lookup.h"
 
-#include "operations/operation_plans.h"
 #include "operations/record_reading.h"
 #include "operations/record_writer.h"
 
@@ -24,20 +23,6 @@ std::shared_ptr<OperationRecord> takeInterrupted(RecordStore& store,
     return record;
   }
   return nullptr;
-}
-
-std::size_t probeInterrupted(FileSystem& fs, RecordStore& store, OperationRecord& record) {
-  std::vector<StepState> before;
-  before.reserve(record.steps.size());
-  for (const Step& step : record.steps) before.push_back(step.state);
-  const std::size_t unknown = probeRecord(fs, record);
-  std::vector<OutcomeNote> found;
-  for (std::size_t i = 0; i < record.steps.size(); ++i)
-    if (record.steps[i].state != before[i])
-      found.push_back({static_cast<std::uint32_t>(i), record.steps[i].state, record.steps[i].error});
-  // Best effort: a record that cannot take them is probed again next time.
-  if (!found.empty()) appendOutcomes(store, record.id, found);
-  return unknown;
 }
 
 bool mayBeUndone(const OperationRecord& record) {

@@ -12,8 +12,6 @@
 
 namespace kavrin {
 
-class FileSystem;
-
 // Goes through the records of operations that did not end and that no live
 // process holds, newest first. One that cannot be acted on is handed to
 // unreadable (its id and why) and closed as left; one that ended and only
@@ -21,11 +19,6 @@ class FileSystem;
 // or nothing.
 std::shared_ptr<OperationRecord> takeInterrupted(RecordStore& store,
                                                  const std::function<void(TextView id, TextView why)>& unreadable);
-
-// probeRecord (operation_plans.h) on an interrupted record, and what the
-// disk told written into the record itself, so that the history counts what
-// the recovery found. Answers the steps the disk could not tell.
-std::size_t probeInterrupted(FileSystem& fs, RecordStore& store, OperationRecord& record);
 
 // The last operation when its undo can still act: the newest sealed record,
 // if it is a rename or a copy that ended and that nothing has undone,

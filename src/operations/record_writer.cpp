@@ -1,5 +1,7 @@
 #include "operations/record_writer.h"
 
+#include <optional>
+
 
 namespace kavrin {
 namespace {
@@ -71,16 +73,19 @@ bool RecordWriter::end(RecordEnd how) {
   return !failed_;
 }
 
-bool appendOutcomes(RecordStore& store, TextView id, const std::vector<OutcomeNote>& notes) {
+bool closeRecord(RecordStore& store, TextView id, RecordClosure closure, TextView by,
+                 const std::vector<OutcomeNote>& found) {
   Text error;
   const std::unique_ptr<RecordFile> file = store.reopen(id, error);
-  return file && file->append(encodeOutcomes(notes)) && file->sync();
-}
-
-bool closeRecord(RecordStore& store, TextView id, RecordClosure closure, TextView by) {
-  Text error;
-  const std::unique_ptr<RecordFile> file = store.reopen(id, error);
-  return file && file->append(encodeClosure(closure, by)) && file->sync() && file->seal();
+  if (!file) return false;
+  // A crash while the operation appended left a torn end, after which
+  // whole frames would read as damage.
+  if (const std::optional<std::string> was = store.read(id)) {
+    const ParsedRecord parsed = parseRecord(*was);
+    if (parsed.reading == RecordReading::TornEnd && !file->cutTo(parsed.stoppedAt)) return false;
+  }
+  const std::string bytes = (found.empty() ? std::string() : encodeOutcomes(found)) + encodeClosure(closure, by);
+  return file->append(bytes) && file->sync() && file->seal();
 }
 
 }  // namespace kavrin

@@ -54,12 +54,12 @@ class RecordWriter {
   bool failed_ = false;
 };
 
-// Appends outcomes to a record whose operation no longer runs (what a
-// recovery found on the disk), synced, leaving it open or sealed as it was.
-bool appendOutcomes(RecordStore& store, TextView id, const std::vector<OutcomeNote>& notes);
-
 // Appends a closure to an ended or interrupted record (sealing it when it
-// was still open). False when the record cannot be written.
-bool closeRecord(RecordStore& store, TextView id, RecordClosure closure, TextView by);
+// was still open). False when the record cannot be written. found: what a
+// recovery found on the disk of the record's steps, written in the same
+// append, so that the history counts what the recovery counted; written only
+// as the record is closed, no later recovery goes by it.
+bool closeRecord(RecordStore& store, TextView id, RecordClosure closure, TextView by,
+                 const std::vector<OutcomeNote>& found = {});
 
 }  // namespace kavrin

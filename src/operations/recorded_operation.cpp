@@ -45,7 +45,8 @@ RecordedOutcome runRecorded(OperationContext& context, RecordStore& store, Opera
 }
 
 RecordedOutcome runRecorded(FileSystem& fs, RecordStore& store, OperationRecord plan, bool verifyMoves,
-                            const std::atomic<bool>& cancel, ProgressReporter* progress) {
+                            const std::atomic<bool>& cancel, ProgressReporter* progress,
+                            const std::vector<OutcomeNote>& reversedFound) {
   RecordedOutcome outcome;
   RecordWriter writer(store);
   if (plan.startedNs == 0)
@@ -81,7 +82,7 @@ RecordedOutcome runRecorded(FileSystem& fs, RecordStore& store, OperationRecord 
   }
   if (!record->reverses.empty()) {
     const RecordClosure closure = record->kind == OperationKind::Undo ? RecordClosure::Undone : RecordClosure::Finished;
-    closeRecord(store, record->reverses, closure, record->id);
+    closeRecord(store, record->reverses, closure, record->id, reversedFound);
   }
   if (const Text unparked = unparkedText(outcome.unparked); !unparked.empty())
     outcome.message += (outcome.message.empty() ? u"" : u"\n\n") + unparked;

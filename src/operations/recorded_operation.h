@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "operations/operation_record.h"
+#include "operations/record_codec.h"
 #include "operations/unparking.h"
 
 namespace kavrin {
@@ -38,8 +39,12 @@ struct RecordedOutcome {
 RecordedOutcome runRecorded(OperationContext& context, RecordStore& store, OperationRecord plan, bool verifyMoves);
 // The same without a window: for callers that have only the file system and
 // the records (the history, the command line). progress may be null.
+// A plan that reverses or finishes another record closes that record at
+// its end, writing reversedFound (what a recovery found of it) with the
+// closure.
 RecordedOutcome runRecorded(FileSystem& fs, RecordStore& store, OperationRecord plan, bool verifyMoves,
-                            const std::atomic<bool>& cancel, ProgressReporter* progress);
+                            const std::atomic<bool>& cancel, ProgressReporter* progress,
+                            const std::vector<OutcomeNote>& reversedFound = {});
 
 // The rows a finished record failed, in the order of their steps.
 std::vector<RowFailure> failedRows(const OperationRecord& record);

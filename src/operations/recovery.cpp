@@ -136,6 +136,9 @@ Text heldText(TextView id, TextView holder) {
 
 std::size_t probeRecovery(FileSystem& fs, Recovery& recovery) {
   OperationRecord& operation = *recovery.operation;
+  std::vector<StepState> recorded;
+  recorded.reserve(operation.steps.size());
+  for (const Step& step : operation.steps) recorded.push_back(step.state);
   restoreAsideEntries(fs, operation);
   for (const auto& record : recovery.recoveries) restoreAsideEntries(fs, *record);
   if (!recovery.recoveries.empty()) {
@@ -150,7 +153,12 @@ std::size_t probeRecovery(FileSystem& fs, Recovery& recovery) {
     }
     for (const auto& record : recovery.recoveries) removeTemporaries(fs, *record);
   }
-  return probeRecord(fs, operation);
+  const std::size_t unknown = probeRecord(fs, operation);
+  recovery.found.clear();
+  for (std::size_t i = 0; i < operation.steps.size(); ++i)
+    if (operation.steps[i].state != recorded[i])
+      recovery.found.push_back({static_cast<std::uint32_t>(i), operation.steps[i].state, operation.steps[i].error});
+  return unknown;
 }
 
 RecordedOutcome runRecovery(FileSystem& fs, RecordStore& store, Recovery& recovery, bool finish,
@@ -159,7 +167,7 @@ RecordedOutcome runRecovery(FileSystem& fs, RecordStore& store, Recovery& recove
   const RecordClosure closure = plan.kind == OperationKind::Undo ? RecordClosure::Undone : RecordClosure::Finished;
   // Closes the operation at its end (its plan names it); a recovery of it
   // left open after that is closed the same way when it is next found.
-  RecordedOutcome outcome = runRecorded(fs, store, std::move(plan), true, cancel, progress);
+  RecordedOutcome outcome = runRecorded(fs, store, std::move(plan), true, cancel, progress, recovery.found);
   if (outcome.record) closeRecoveries(store, recovery, closure, outcome.record->id);
   return outcome;
 }
@@ -169,7 +177,7 @@ std::vector<Unparked> leaveRecovery(FileSystem& fs, RecordStore& store, Recovery
   // The recoveries first: one left open after its operation was left would
   // be taken for an operation of the user's own.
   closeRecoveries(store, recovery, RecordClosure::Left, u"");
-  closeRecord(store, recovery.operation->id, RecordClosure::Left, u"");
+  closeRecord(store, recovery.operation->id, RecordClosure::Left, u"", recovery.found);
   return unparked;
 }
 

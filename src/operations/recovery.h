@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "operations/operation_record.h"
+#include "operations/record_codec.h"
 #include "operations/recorded_operation.h"
 #include "platform/record_store.h"
 #include "platform/text.h"
@@ -39,6 +40,9 @@ struct Recovery {
   // Its recoveries that were cut short, oldest first.
   std::vector<std::shared_ptr<OperationRecord>> recoveries;
   std::unique_ptr<RecordHold> hold;
+  // After probeRecovery, the steps whose state the disk told otherwise than
+  // the record: written into the operation's record as it is closed.
+  std::vector<OutcomeNote> found;
 };
 
 struct RecoverySearch {

@@ -1,6 +1,18 @@
 #include "platform/file_system.h"
 
+#include <cstdint>
+
 namespace kavrin {
+
+Text FileSystem::asideNameFor(TextView name) {
+  // FNV-1a: spreads names well, and stays the same on every platform.
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (const char16_t unit : name) hash = (hash ^ unit) * 0x100000001b3ull;
+  constexpr char16_t kDigits[] = u"0123456789abcdef";
+  Text digits(16, u'0');
+  for (int i = 15; i >= 0; --i, hash >>= 4) digits[static_cast<std::size_t>(i)] = kDigits[hash & 0xF];
+  return Text(kAsidePrefix) + digits + Text(kAsideSuffix);
+}
 
 bool FileSystem::readWholeFolder(TextView folder, const std::function<void(const DirEntry&)>& visit) const {
   // forEachEntry visits nothing for a folder it cannot open, which would

@@ -124,6 +124,11 @@ class FileSystem {
   // it under that name, where a recovery looks for it.
   static constexpr TextView kAsidePrefix = u".kavrin-aside-";
   static constexpr TextView kAsideSuffix = u".part";
+  // The hidden name of that form removeIfSame tries first for an entry of
+  // this name (another when it is taken): one name always gives the same,
+  // so that a recovery finds an entry a crash left aside even where nothing
+  // recorded what it was (a copy's temporary).
+  static Text asideNameFor(TextView name);
   // Writes what is waiting in memory for the volume of folder to its disk.
   virtual FsError syncVolume(TextView folder) = 0;
 

@@ -28,6 +28,9 @@ class RecordFile {
   virtual bool append(std::string_view bytes) = 0;
   // The appended bytes are on the disk when this answers true.
   virtual bool sync() = 0;
+  // Drops every byte from size on: a torn end, cut away before an append so
+  // that what is appended follows whole frames.
+  virtual bool cutTo(std::size_t size) = 0;
   // Marks the record ended (and no longer held), on the disk.
   virtual bool seal() = 0;
   // Deletes a record this file created and never sealed: its plan could not

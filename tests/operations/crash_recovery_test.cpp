@@ -42,6 +42,8 @@
 
 #include "fakes/scripted_window_kit.h"
 #include "operations/crash_scenario.h"
+#include "operations/operation_history.h"
+#include "operations/record_reading.h"
 #include "operations/recovery.h"
 #include "operations/tree_snapshot.h"
 #include "platform/posix/posix_file_system.h"
@@ -269,7 +271,26 @@ struct Recovery {
   bool asked = false;  // the dialog found an interrupted operation and asked what to do
   std::vector<RecordedMessage> messages;
   bool allSealed = true;
+  std::string doneAsAsked;    // "16973 of 20000": the rows the question said were done
+  std::string doneInHistory;  // the same of the recovered operation, as the history shows it after
 };
+
+// "16973 of 20000" from the question's "16973 of 20000 rows were done."
+std::string doneCount(const Text& question) {
+  const std::string text = toUtf8(question);
+  const std::size_t end = text.find(" rows were done");
+  const std::size_t start = text.rfind('\n', end);
+  return end == std::string::npos || start == std::string::npos ? "" : text.substr(start + 1, end - start - 1);
+}
+
+// The oldest record still open: the operation a recovery takes (those after
+// it are its interrupted recoveries).
+Text oldestOpen(const PosixRecordStore& records) {
+  Text id;
+  for (const RecordName& name : records.list())
+    if (name.open) id = name.id;
+  return id;
+}
 
 // What the dialog does when it starts, answered finish (Yes), reverse (No)
 // or leave (Cancel); whileAsking runs while it asks.
@@ -282,12 +303,23 @@ Recovery recover(const TempFolder& state, MessageAnswer answer,
   dlg.records = &records;
   kit.whileAsking = whileAsking;
   kit.answerNext(answer);
+  const Text operation = oldestOpen(records);
   dlg.restoreOperations();
   kit.serveUntil([&] { return !dlg.operationRunning(); });
   Recovery recovery;
   recovery.messages = kit.messages;
   for (const RecordedMessage& message : kit.messages)
-    if (message.buttons == MessageButtons::YesNoCancel) recovery.asked = true;
+    if (message.buttons == MessageButtons::YesNoCancel) {
+      recovery.asked = true;
+      recovery.doneAsAsked = doneCount(message.text);
+    }
+  Text why;
+  if (const auto record = operation.empty() ? nullptr : readSoundRecord(records, operation, why)) {
+    const HistoryEntry entry = describeRecord(*record);
+    recovery.doneInHistory = std::to_string(entry.doneRows) + " of " + std::to_string(entry.rows);
+  } else {
+    recovery.doneInHistory = "unread: " + toUtf8(operation) + " " + toUtf8(why);
+  }
   for (const RecordName& name : records.list()) recovery.allSealed = recovery.allSealed && !name.open;
   return recovery;
 }
@@ -428,6 +460,9 @@ TEST_P(CrashRecovery, EveryFileEndsWholeInTheStateChosen) {
                                                 : "recovered: reverse");
 
     EXPECT_TRUE(recovery.allSealed) << "an interrupted record was left open";
+    if (recovery.asked) {
+      EXPECT_EQ(recovery.doneInHistory, recovery.doneAsAsked) << "the history counts otherwise";
+    }
     if (c.then == Then::Leave) {
       EXPECT_EQ(hiddenNames(now), std::vector<std::string>()) << "a file was left under a hidden name";
       EXPECT_TRUE(contentsOf(now) == contentsOf(start)) << "a file was lost or doubled";

@@ -13,6 +13,7 @@
 #include "operations/history_pruning.h"
 #include "operations/operation_history.h"
 #include "operations/operation_plans.h"
+#include "operations/record_reading.h"
 #include "operations/record_writer.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_record_store.h"
@@ -193,6 +194,34 @@ TEST_F(History, CopiedFolderWithTheUsersFileInItBlocks) {
   EXPECT_EQ(entries[0].blockers[0].reason, FsError::NotEmpty);
   EXPECT_FALSE(undoFromHistory(fs, records, id, cancel, nullptr).refusal.empty());
   EXPECT_EQ(readFile(work.native("dest/copy/x")), "x");
+}
+
+// A kill while the operation appended its outcomes tears the record's end;
+// the closure a recovery appends then, with what it found on the disk, must
+// read back whole, so that the history shows the operation and its count.
+TEST_F(History, ARecordTornByAKillIsClosedWithWhatTheRecoveryFound) {
+  writeFile(work.native("a"), "a");
+  writeFile(work.native("b"), "b");
+  OperationRecord plan = planRename(fs, {{work.path("a"), u"a2"}, {work.path("b"), u"b2"}}, false);
+  plan.id = u"20261214-120000-000000-00000001";
+  Text error;
+  {
+    RecordWriter writer(records);  // let go unsealed, as a kill would
+    ASSERT_TRUE(writer.begin(plan, error)) << toNative(error);
+  }
+  const std::string outcomes = encodeOutcomes({{0, StepState::Done, FsError::None}});
+  {
+    const std::unique_ptr<RecordFile> file = records.reopen(plan.id, error);
+    ASSERT_TRUE(file && file->append(std::string_view(outcomes).substr(0, outcomes.size() - 3)));
+  }
+
+  ASSERT_TRUE(closeRecord(records, plan.id, RecordClosure::Left, u"",
+                          {{0, StepState::Done, FsError::None}, {1, StepState::Done, FsError::None}}));
+
+  const std::shared_ptr<OperationRecord> closed = readSoundRecord(records, plan.id, error);
+  ASSERT_TRUE(closed) << toNative(error);
+  EXPECT_EQ(closed->closure, RecordClosure::Left);
+  EXPECT_EQ(describeRecord(*closed).doneRows, 2u);
 }
 
 // ---- pruning ----

@@ -112,6 +112,9 @@ class PosixRecordFile : public RecordFile {
 
   bool append(std::string_view bytes) override { return fd_.valid() && posix::writeAll(fd_.get(), bytes); }
   bool sync() override { return fd_.valid() && ::fdatasync(fd_.get()) == 0; }
+  bool cutTo(std::size_t size) override {
+    return fd_.valid() && ::ftruncate(fd_.get(), static_cast<off_t>(size)) == 0;
+  }
 
   // Data first, then the name: a sealed name never stands for a record
   // whose end is still in memory. The lock goes last.

@@ -38,7 +38,8 @@ int IndexListModel::columnCount(const QModelIndex& parent) const {
 QVariant IndexListModel::data(const QModelIndex& index, int role) const {
   if (!isCell(index, list_.size())) return {};
   const IndexItem& item = list_.row(static_cast<std::size_t>(index.row()));
-  if (role == Qt::DisplayRole) return toQString(item.text(static_cast<IndexColumn>(index.column())));
+  if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+    return toQString(item.text(static_cast<IndexColumn>(index.column())));
   if (role == Qt::CheckStateRole && index.column() == 0)
     return item.checked ? Qt::Checked : Qt::Unchecked;
   return {};

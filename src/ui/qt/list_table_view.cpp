@@ -52,6 +52,9 @@ ListTableView::ListTableView(QAbstractItemModel& model, const int* columnWidths,
   setTabKeyNavigation(false);
   setShowGrid(false);
   setWordWrap(false);
+  // Names of one set differ at their ends (numbers, extensions): a name cut
+  // short keeps its end in sight. Its tip shows it whole.
+  setTextElideMode(Qt::ElideMiddle);
   setCornerButtonEnabled(false);
   verticalHeader()->hide();
   // Uniform rows: the view never measures a million rows one by one.

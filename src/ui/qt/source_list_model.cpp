@@ -46,7 +46,7 @@ int SourceListModel::columnCount(const QModelIndex& parent) const {
 QVariant SourceListModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
   const SourceEntry& entry = list_.entry(static_cast<std::size_t>(index.row()));
-  if (role == Qt::DisplayRole) return toQString(columnText(entry, index.column()));
+  if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return toQString(columnText(entry, index.column()));
   if (role == Qt::CheckStateRole && index.column() == 0) return entry.checked ? Qt::Checked : Qt::Unchecked;
   return {};
 }
