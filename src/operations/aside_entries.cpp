@@ -37,11 +37,11 @@ void restoreTemporary(FileSystem& fs, const OperationRecord& record, const Step&
 
 }  // namespace
 
-void restoreAsideEntries(FileSystem& fs, const OperationRecord& record) {
+void restoreAsideEntries(FileSystem& fs, OperationRecord& record) {
   // The removals whose entry is gone from its name, by folder.
   std::map<Text, std::vector<Text>> missing;
-  std::map<Text, const Step*> removalAt;
-  for (const Step& step : record.steps) {
+  std::map<Text, Step*> removalAt;
+  for (Step& step : record.steps) {
     restoreTemporary(fs, record, step);
     if (!isRemoval(step) || step.state == StepState::Done) continue;
     Text path = joinPath(record.base, step.to);
@@ -59,8 +59,18 @@ void restoreAsideEntries(FileSystem& fs, const OperationRecord& record) {
       FileIdentity found;
       if (fs.identity(hidden, found) != FsError::None) continue;
       for (Text& path : paths) {
-        if (path.empty() || !isExpected(found, removalAt.at(path)->expected)) continue;
-        if (fs.moveNoReplace(hidden, path) == FsError::None) path.clear();
+        if (path.empty()) continue;
+        Step& removal = *removalAt.at(path);
+        if (!isExpected(found, removal.expected)) continue;
+        if (fs.moveNoReplace(hidden, path) == FsError::None) {
+          // The two moves set its status-change time: the probe must know
+          // it again as the entry the removal expects.
+          FileIdentity back;
+          if (removal.expected.changedNs != kTimeNotKept && fs.identity(path, back) == FsError::None &&
+              isExpected(back, removal.expected))
+            removal.expected.changedNs = back.changedNs;
+          path.clear();
+        }
         break;
       }
     }

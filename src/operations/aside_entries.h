@@ -12,9 +12,10 @@ namespace kavrin {
 // longer finds it. Each hidden entry of that form that is what a removal of
 // record not yet done expects goes back under the removal's name (never
 // replacing anything), so that a recovery can finish or give up the removal
-// as the user chooses and no entry stays hidden. Only folders in which such
+// as the user chooses and no entry stays hidden; the removal's expected
+// identity takes the status-change time the moves gave the entry. Only folders in which such
 // a removal's entry is missing are read. A copy's temporary that is missing
 // goes back from the hidden name its own name gives.
-void restoreAsideEntries(FileSystem& fs, const OperationRecord& record);
+void restoreAsideEntries(FileSystem& fs, OperationRecord& record);
 
 }  // namespace kavrin

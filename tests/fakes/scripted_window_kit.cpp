@@ -6,11 +6,25 @@ ScriptedWindowKit::ScriptedWindowKit() : windowThread_(std::this_thread::get_id(
 
 void ScriptedWindowKit::answerNext(MessageAnswer answer) { answers_.push_back(answer); }
 
+namespace {
+
+bool offers(MessageButtons buttons, MessageAnswer answer) {
+  switch (buttons) {
+    case MessageButtons::Ok: return answer == MessageAnswer::Ok;
+    case MessageButtons::OkCancel: return answer == MessageAnswer::Ok || answer == MessageAnswer::Cancel;
+    case MessageButtons::YesNo: return answer == MessageAnswer::Yes || answer == MessageAnswer::No;
+    case MessageButtons::YesNoCancel: return answer != MessageAnswer::Ok;
+  }
+  return false;
+}
+
+}  // namespace
+
 MessageAnswer ScriptedWindowKit::messageBox(TextView text, TextView caption, MessageIcon icon,
                                             MessageButtons buttons) {
   messages.push_back({Text(text), Text(caption), icon, buttons});
   if (whileAsking) whileAsking(messages.back());
-  if (!answers_.empty()) {
+  if (!answers_.empty() && offers(buttons, answers_.front())) {
     const MessageAnswer a = answers_.front();
     answers_.pop_front();
     return a;

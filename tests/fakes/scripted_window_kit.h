@@ -50,6 +50,9 @@ class ScriptedWindowKit : public WindowKit {
  public:
   ScriptedWindowKit();
 
+  // The next message box that offers this answer gives it; boxes before it
+  // that do not offer it (an Ok box before a question) take their default,
+  // as a user could not give them this answer either.
   void answerNext(MessageAnswer answer);
   // The next popup menu answers this command (0: none chosen).
   void chooseNextMenuItem(int command) { menuAnswers_.push_back(command); }

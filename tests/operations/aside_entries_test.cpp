@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "operations/aside_entries.h"
+#include "operations/operation_plans.h"
 #include "operations/step_runner.h"
 #include "platform/path.h"
 #include "platform/posix/posix_file_system.h"
@@ -55,6 +56,8 @@ TEST_P(AsideEntries, ComeBackUnderTheStepsName) {
 
   EXPECT_EQ(entryExists(dir.native(toUtf8(name))), c.comesBack);
   EXPECT_EQ(entryExists(dir.native(toUtf8(hidden))), !c.comesBack);
+  // What came back is known again as the entry its step expects.
+  EXPECT_EQ(probeRecord(fs, record), 0u);
 }
 
 std::string caseName(const ::testing::TestParamInfo<AsideCase>& param) { return param.param.name; }
