@@ -107,6 +107,8 @@ class DiskTest {
     const TextView name = sourceName(row.SourcePath);
     const Presence source =
         name.empty() ? questions_.askPath(row.SourcePath, question) : questions_.ask(*sourceFolders_[r], name, question);
+    if (!files_ && source == Presence::Folder && volume.found() && !volume.rules->keepsRenamedFolders)
+      return kResultFolderNotKept;
     if (files_ ? source != Presence::Absent : source == Presence::Folder) {
       failed = false;
       return plan_.destinationOk ? kResultOk : kResultDestinationMissing;

@@ -32,6 +32,8 @@ inline constexpr TextView kResultCancelled = u"Canceled by user!";
 // a file operation.
 inline constexpr TextView kResultInvalidName = u"Error: Invalid new name!";
 inline constexpr TextView kResultNameTooLong = u"Error: New name too long!";
+// A folder on a volume whose driver loses a renamed folder's contents.
+inline constexpr TextView kResultFolderNotKept = u"Error: This volume's driver empties a folder it renames!";
 // A new name an earlier row of the list gets too, in the same folder.
 inline constexpr TextView kResultSameAsRow = u"Error: Another row of the list takes this name!";
 

@@ -13,14 +13,15 @@ constexpr TextView kWindowsForbidden = u"\"*/:<>?\\|";
 constexpr TextView kFatDriverForbidden = u"\"*/:<>?\\|\u007F";
 
 constexpr VolumeRules kRules[] = {
-    // kind, forbidden, controls, asciiOnly, unicodeOnly, trailingDotOrSpace, deviceNames, maxUnits, renameKeepsTime, stableNumbers
-    {VolumeKind::Posix, u"/", false, false, false, false, false, 0, true, true},
-    {VolumeKind::Vfat, kWindowsForbidden, true, false, true, true, true, 255, true, false},
-    {VolumeKind::FatAsciiNames, kFatDriverForbidden, true, true, true, true, true, 255, false, false},
-    {VolumeKind::Exfat, kWindowsForbidden, true, false, true, true, true, 255, true, false},
-    {VolumeKind::Ntfs, kWindowsForbidden, true, false, true, true, true, 255, true, true},
-    {VolumeKind::Smb, kWindowsForbidden, true, false, true, true, true, 255, true, true},
-    {VolumeKind::WindowsFamily, kWindowsForbidden, true, false, true, true, true, 255, true, false},
+    // kind, forbidden, controls, asciiOnly, unicodeOnly, trailingDotOrSpace, deviceNames, maxUnits, renameKeepsTime, stableNumbers,
+    // keepsRenamedFolders
+    {VolumeKind::Posix, u"/", false, false, false, false, false, 0, true, true, true},
+    {VolumeKind::Vfat, kWindowsForbidden, true, false, true, true, true, 255, true, false, true},
+    {VolumeKind::FatAsciiNames, kFatDriverForbidden, true, true, true, true, true, 255, false, false, false},
+    {VolumeKind::Exfat, kWindowsForbidden, true, false, true, true, true, 255, true, false, true},
+    {VolumeKind::Ntfs, kWindowsForbidden, true, false, true, true, true, 255, true, true, true},
+    {VolumeKind::Smb, kWindowsForbidden, true, false, true, true, true, 255, true, true, true},
+    {VolumeKind::WindowsFamily, kWindowsForbidden, true, false, true, true, true, 255, true, false, true},
 };
 
 constexpr TextView kDeviceNames[] = {u"CON",  u"PRN",  u"AUX",  u"NUL",  u"COM1", u"COM2", u"COM3", u"COM4",

@@ -36,6 +36,10 @@ struct VolumeRules {
   // from it): identities there match by name, size and time, and a copy
   // is recognised by the checksum of its contents.
   bool stableNumbers;
+  // False where the driver renames a folder by making it anew without what
+  // it held (the FUSE FAT driver empties every folder it renames): a folder
+  // is never renamed there.
+  bool keepsRenamedFolders;
 
   // Nothing to check beyond what the path rules and nameFits check.
   bool plain() const { return kind == VolumeKind::Posix; }

@@ -204,6 +204,25 @@ TEST_P(VolumeNames, ADestinationOnTheVolumeTakesOnlyItsNames) {
   EXPECT_EQ(done.failures.size(), 3u);
 }
 
+// The FAT driver renames a folder by making it anew without what it held: a
+// folder row is refused there, and whatever the folder holds stays.
+TEST_P(VolumeNames, AFolderIsRenamedOnlyWhereItsDriverKeepsWhatItHolds) {
+  ASSERT_EQ(::mkdir(volume->native("Trip").c_str(), 0755), 0);
+  writeFile(volume->native("Trip/IMG_0001.jpg"), "photo");
+  settings.Type = 0;  // folders
+  fill({{"Folder", "Trip", "Holiday", kOk, "Error: This volume's driver empties a folder it renames!"}},
+       volume->native());
+  pass(DiskReads::Cheapest);
+  const bool refused = GetParam() == LoopKind::Fat;
+  EXPECT_EQ(toUtf8(list.row(0).Result), refused ? "Error: This volume's driver empties a folder it renames!" : kOk);
+
+  if (refused) return;  // nothing is handed to the rename
+  PosixRecordStore records(state.path());
+  const RecordedOutcome done = runRecorded(fs, records, planRename(fs, rowPaths(), false), false, noCancel, nullptr);
+  EXPECT_TRUE(done.failures.empty());
+  EXPECT_EQ(readFile(volume->native("Holiday/IMG_0001.jpg")), "photo");
+}
+
 std::string kindName(const ::testing::TestParamInfo<LoopKind>& info) {
   return info.param == LoopKind::Exfat ? "Exfat" : "Fat";
 }
