@@ -179,6 +179,9 @@ class MainWindowTest : public ::testing::Test {
   ScopedVariable homeVariable{"HOME", home.native()};
   ScopedVariable configVariable{"XDG_CONFIG_HOME", madeFolder(home.native("config"))};
   ScopedVariable dataVariable{"XDG_DATA_HOME", madeFolder(home.native("data"))};
+  // The records of this test's operations only: another test's last
+  // operation would turn Undo on at the start.
+  ScopedVariable stateVariable{"XDG_STATE_HOME", madeFolder(home.native("state"))};
   TempFolder folder;
   GatedFileSystem fs;
   MainWindow window{fs};
