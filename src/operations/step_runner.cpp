@@ -12,7 +12,7 @@
 namespace kavrin {
 namespace {
 
-constexpr TextView kTemporaryPrefix = u".kavrin-";
+constexpr TextView kTemporaryPrefix = FileSystem::kOwnHiddenPrefix;
 constexpr TextView kTemporarySuffix = u".part";
 
 // Copies gathered under their temporaries, waiting for one sync.

@@ -5,6 +5,7 @@
 namespace kavrin {
 
 Text FileSystem::asideNameFor(TextView name) {
+  if (!name.starts_with(kOwnHiddenPrefix)) return {};
   // FNV-1a: spreads names well, and stays the same on every platform.
   std::uint64_t hash = 0xcbf29ce484222325ull;
   for (const char16_t unit : name) hash = (hash ^ unit) * 0x100000001b3ull;

@@ -122,12 +122,15 @@ class FileSystem {
   // removeIfSame first moves the entry to a hidden name of this form in the
   // same folder, checks it there, then deletes it: a crash in between leaves
   // it under that name, where a recovery looks for it.
+  static constexpr TextView kOwnHiddenPrefix = u".kavrin-";
   static constexpr TextView kAsidePrefix = u".kavrin-aside-";
   static constexpr TextView kAsideSuffix = u".part";
   // The hidden name of that form removeIfSame tries first for an entry of
-  // this name (another when it is taken): one name always gives the same,
-  // so that a recovery finds an entry a crash left aside even where nothing
-  // recorded what it was (a copy's temporary).
+  // this name. For one of the program's own hidden names (".kavrin-…", a
+  // copy's temporary) it is given by the name, so that a recovery finds the
+  // entry a crash left aside even where nothing recorded what it was. For
+  // any other name it is empty: the entry goes to a fresh random name, which
+  // no other program can know in advance.
   static Text asideNameFor(TextView name);
   // Writes what is waiting in memory for the volume of folder to its disk.
   virtual FsError syncVolume(TextView folder) = 0;

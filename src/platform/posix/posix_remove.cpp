@@ -34,11 +34,11 @@ std::string freshName() {
   return toNative(FileSystem::kAsidePrefix) + digits + toNative(FileSystem::kAsideSuffix);
 }
 
-// Moves name to a hidden name (out), the one its name gives first, else a
+// Moves name to a hidden name (out), the one its name gives if any, else a
 // fresh one: 0, or the errno of the move.
 int moveAside(int folder, const std::string& name, std::string& aside) {
   aside = toNative(FileSystem::asideNameFor(fromNative(name)));
-  int error = renameNoReplaceAt(folder, name, folder, aside);
+  int error = aside.empty() ? EEXIST : renameNoReplaceAt(folder, name, folder, aside);
   for (int attempt = 0; attempt < kNameTries && error == EEXIST; ++attempt) {
     aside = freshName();
     error = renameNoReplaceAt(folder, name, folder, aside);
