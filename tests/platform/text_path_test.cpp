@@ -31,6 +31,8 @@ TEST(NativeText, DecodesValidAndEscapesInvalidBytes) {
   EXPECT_EQ(fromNative("\xc0\xaf"), Text(u"\xDCC0\xDCAF"));
 }
 
+// The native rules of Linux; path_rules_test.cpp runs both platforms' rules.
+#ifndef _WIN32
 TEST(Paths, JoinNeverDoublesTheSeparator) {
   struct Case { const char16_t* folder; const char16_t* name; const char16_t* joined; };
   const Case cases[] = {
@@ -55,6 +57,8 @@ TEST(Paths, IdentityIsExactOnThisPlatform) {
   EXPECT_TRUE(samePath(u"/a/B", u"/a/B"));
   EXPECT_FALSE(samePath(u"/a/B", u"/a/b"));
 }
+
+#endif
 
 TEST(Paths, SingleComponentRefusesWhatCouldLeaveTheFolder) {
   for (const char16_t* bad : {u"", u".", u"..", u"a/b", u"/"}) EXPECT_FALSE(isSingleComponent(bad));
