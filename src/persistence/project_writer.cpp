@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <functional>
 #include <iterator>
-
-#include "persistence/profile_lines.h"
 
 namespace kavrin {
 namespace {
