@@ -44,9 +44,7 @@ std::vector<IndexItem> readRows(const ProjectReader& reader, std::size_t limit) 
 }
 
 std::string save(const ProjectSettings& settings, const std::vector<IndexItem>& rows) {
-  kavrin::ProjectWriter writer(settings, rows.size());
-  for (const IndexItem& row : rows) writer.addRow(row);
-  return writer.bytes();
+  return kavrin::projectFileBytes(settings, rows.size(), rows);
 }
 
 bool sameSettings(const ProjectSettings& a, const ProjectSettings& b) {

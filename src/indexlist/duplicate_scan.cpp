@@ -1,6 +1,5 @@
 #include "indexlist/duplicate_scan.h"
 
-#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -12,12 +11,6 @@ namespace {
 
 std::uint64_t hashOf(TextView key) { return std::hash<TextView>{}(key); }
 
-void prefetch([[maybe_unused]] const void* address) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(address);
-#endif
-}
-
 // The first position of each key seen. Open addressing with linear probing,
 // sized once for all keys and at most half full. A slot holds the position
 // plus one (0: free) and a part of the key's hash, so a probe reads the key's
@@ -28,8 +21,6 @@ class FirstSeen {
  public:
   explicit FirstSeen(std::span<const Key> keys)
       : keys_(keys), slots_(std::bit_ceil(2 * keys.size() + 2)), mask_(slots_.size() - 1) {}
-
-  void prefetchSlot(std::uint64_t hash) const { prefetch(&slots_[hash & mask_]); }
 
   // False when a key equal to keys[position] was seen before.
   bool insert(std::size_t position, std::uint64_t hash) {
@@ -56,29 +47,16 @@ class FirstSeen {
   std::size_t mask_;
 };
 
-// The slots are visited in random order, so on a large list nearly every
-// visit misses the cache. The hashes are taken a few keys ahead and their
-// slots fetched early, so those misses overlap instead of coming one after
-// another.
 template <class Key>
 DuplicateScan scanKeys(std::span<const Key> keys, const std::function<bool()>& goOn) {
-  constexpr std::size_t kAhead = 16;
   DuplicateScan scan;
   FirstSeen<Key> seen(keys);
-  std::array<std::uint64_t, kAhead> ahead{};
-  const auto take = [&](std::size_t position) {
-    ahead[position % kAhead] = hashOf(keys[position]);
-    seen.prefetchSlot(ahead[position % kAhead]);
-  };
-  for (std::size_t position = 0; position < keys.size() && position < kAhead; ++position) take(position);
   for (std::size_t position = 0; position < keys.size(); ++position) {
     if (goOn && !goOn()) {
       scan.cancelled = true;
       break;
     }
-    const std::uint64_t hash = ahead[position % kAhead];
-    if (position + kAhead < keys.size()) take(position + kAhead);
-    if (!seen.insert(position, hash)) scan.later.push_back(position);
+    if (!seen.insert(position, hashOf(keys[position]))) scan.later.push_back(position);
   }
   return scan;
 }

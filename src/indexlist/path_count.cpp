@@ -47,30 +47,7 @@ void PathCount::add(TextView path) {
 
 void PathCount::addEach(std::size_t n, const std::function<TextView(std::size_t)>& pathAt) {
   reserve(used_ + n);
-  struct Waiting {
-    Key written;
-    std::uint64_t hash;
-  };
-  constexpr std::size_t kAhead = 8;
-  Waiting waiting[kAhead];
-  for (std::size_t i = 0; i < n + kAhead; ++i) {
-    Waiting& turn = waiting[i % kAhead];
-    if (i >= kAhead) {
-      const std::size_t before = used_;
-      count(turn.written, turn.hash);
-      // A repeated path leaves its text behind, taken back with the rest.
-      if (used_ == before) deadChars_ += turn.written.length;
-    }
-    if (i >= n) continue;
-    const std::size_t offset = chars_.size();
-    appendPathKey(chars_, pathAt(i));
-    turn.written = Key{offset, chars_.size() - offset};
-    turn.hash = hashOf(TextView(chars_).substr(offset));
-#if defined(__GNUC__)
-    __builtin_prefetch(&slots_[turn.hash & (slots_.size() - 1)]);
-#endif
-  }
-  if (deadChars_ > 4096 && 2 * deadChars_ > chars_.size()) compact();
+  for (std::size_t i = 0; i < n; ++i) add(pathAt(i));
 }
 
 void PathCount::count(const Key& written, std::uint64_t hash) {

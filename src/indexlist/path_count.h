@@ -25,10 +25,7 @@ namespace kavrin {
 class PathCount {
  public:
   void add(TextView path);
-  // add() for paths pathAt(0) ... pathAt(count - 1). On a table larger than
-  // the processor's caches each add waits for its slot to come in from
-  // memory; here each slot is announced a few paths before it is filled,
-  // so the waits overlap.
+  // add() for paths pathAt(0) ... pathAt(count - 1), with room made once.
   void addEach(std::size_t count, const std::function<TextView(std::size_t)>& pathAt);
   // Does nothing for a path that was never added.
   void remove(TextView path);

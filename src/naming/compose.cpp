@@ -5,10 +5,6 @@
 
 #include "naming/letter_index.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
-
 namespace kavrin {
 namespace {
 
@@ -79,26 +75,12 @@ TextView writeIndexText(char16_t* buffer, RunningIndex& index, int width, IndexM
 }
 
 // Whether text holds a "/". Old names are scanned once per row of a pass:
-// on x86-64, eight characters at a time.
+// every character is counted, with no early exit, so that the compiler
+// checks many at a time.
 bool holdsSlash(TextView text) {
-#if defined(__SSE2__) || defined(_M_X64)
-  if (text.size() >= 8) {
-    const __m128i slashes = _mm_set1_epi16(static_cast<short>(u'/'));
-    const auto slashesAt = [&text, &slashes](std::size_t at) {
-      const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-      return _mm_cmpeq_epi16(chars, slashes);
-    };
-    // Four groups, those past the end pulled back to end with the text: up
-    // to 32 characters, no branch depends on the length, which changes from
-    // row to row.
-    const std::size_t last = text.size() - 8;
-    __m128i found = _mm_or_si128(_mm_or_si128(slashesAt(0), slashesAt(std::min<std::size_t>(8, last))),
-                                 _mm_or_si128(slashesAt(std::min<std::size_t>(16, last)), slashesAt(last)));
-    for (std::size_t at = 24; at < last; at += 8) found = _mm_or_si128(found, slashesAt(at));
-    return _mm_movemask_epi8(found) != 0;
-  }
-#endif
-  return text.find(u'/') != TextView::npos;
+  std::size_t slashes = 0;
+  for (const char16_t c : text) slashes += c == u'/' ? 1 : 0;
+  return slashes != 0;
 }
 
 }  // namespace

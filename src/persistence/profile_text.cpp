@@ -79,7 +79,12 @@ void appendUtf16Le(std::string& out, char16_t c) {
   out.push_back(static_cast<char>(c >> 8));
 }
 
+// On a little-endian machine the units' own bytes are the file's.
 void appendUtf16Le(std::string& out, TextView text) {
+  if constexpr (std::endian::native == std::endian::little) {
+    out.append(reinterpret_cast<const char*>(text.data()), 2 * text.size());
+    return;
+  }
   const std::size_t at = out.size();
   out.resize(at + 2 * text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -89,14 +89,13 @@ int CMainDlg::saveProject() {
     exchangeEditFields(true);
     settingsNow = projectSettingsOf(*this);
   });
-  std::optional<ProjectStreamWriter> writer;
-  if (atomicFile != nullptr) writer.emplace(*atomicFile, path, settingsNow, n);
-  // The file is written as it is made, in two passes: the rows' Index texts,
-  // then the rows whole. The cancel is polled in the first, so the second
-  // writes the rows before it. Both format the rows where they live, without
-  // copies, as many per call as the writer's buffer takes, at most a batch;
-  // the bar takes a call's steps at once.
-  const auto room = [&](std::size_t steps) { return steps < kSaveBatch && !(writer && writer->full()); };
+  ProjectWriter writer(atomicFile, path, settingsNow, n);
+  // Two passes over the rows: their Index texts, then the rows whole. The
+  // cancel is polled in the first, so the second takes the rows before it.
+  // Both format the rows where they live, on the window thread, as many per
+  // call as the writer's buffer takes, at most a batch; the file is written
+  // here, on the worker. The bar takes a call's steps at once.
+  const auto room = [&](std::size_t steps) { return steps < kSaveBatch && !writer.full(); };
   int answer = 1;
   std::size_t taken = 0;
   {
@@ -111,24 +110,24 @@ int CMainDlg::saveProject() {
             answer = -2;
             break;
           }
-          if (writer) writer->addIndex(rows, taken);
+          writer.addIndex(rows, taken);
         }
       });
       progress.step(static_cast<int>(steps));
-      if (writer) writer->flush();
+      writer.flush();
     }
   }
-  if (!writer) return answer;
-  // The disk is written here, on the worker.
+  if (atomicFile == nullptr) return answer;
   for (std::size_t done = 0; done < taken;) {
     onWindow([&] {
-      done += writer->addRows(std::span(indexList.rows()).subspan(done, std::min(taken - done, kSaveBatch)));
+      const std::span<const IndexItem> rows = indexList.rows();
+      for (std::size_t steps = 0; done < taken && room(steps); ++steps) writer.addRow(rows[done++]);
     });
-    writer->flush();
+    writer.flush();
   }
   // Cancelled, the file still gets the settings and the rows before the
   // cancel, with "Count" telling how many there were.
-  if (!writer->commit())
+  if (!writer.commit())
     onWindow([&] {
       kit_.messageBox(u"Error while saving project! The file keeps what it held before.", u"Kavrin",
                       MessageIcon::Error, MessageButtons::Ok);

@@ -60,9 +60,7 @@ std::vector<IndexItem> readRows(const ProjectReader& reader) {
 }
 
 std::string save(const ProjectSettings& settings, const std::vector<IndexItem>& rows) {
-  ProjectWriter writer(settings, rows.size());
-  for (const IndexItem& row : rows) writer.addRow(row);
-  return writer.bytes();
+  return projectFileBytes(settings, rows.size(), rows);
 }
 
 // Rows are written one by one, yet the "Index" keys stay together in their

@@ -133,6 +133,31 @@ TEST_F(ProjectTest, SavingOverAFileReplacesItWhole) {
   EXPECT_EQ(bytes.find(le(u"[Index]")), std::string::npos) << "an empty list writes no Index section";
 }
 
+// The saved file byte for byte: distinct rows straight from the list, a
+// repeated name (in other case) sharing its section, a text with a line end
+// left out, and "Count" and the settings as the dialog holds them.
+TEST_F(ProjectTest, SaveWritesTheFileByteForByte) {
+  const auto row = [](const char16_t* index, const char16_t* oldName, const char16_t* source) {
+    return IndexItem{index, oldName, Text(u"P") + index, u"OK", source};
+  };
+  dlg.indexList.insertRows(0, {row(u"1", u"a.jpg", u"/f/a.jpg"), row(u"x", u"b.jpg", u"/f/b.jpg"),
+                               row(u"X", u"c.jpg", u"/f/c.jpg"), row(u"2", u"bad\nname", u"/f/d.jpg")});
+  kit.control(kFormatEdit).text = u"IMG/i";
+  dlg.currentPath = folder.path();
+  save("p.kvn");
+  EXPECT_EQ(readFile(folder.native("p.kvn")),
+            projectBytes(u"[Main]\r\nKavrin=36700160\r\nDefaultPath=" + dlg.DefaultPath +
+                         u"\r\nCurrentPath=" + folder.path() +
+                         u"\r\nDestination=\r\nChangeDestination=0\r\nAlwaysOnTop=0\r\nDuplicate=0\r\n"
+                         u"ShowHidenFiles=0\r\nShowSystemFiles=0\r\nType=1\r\nAutomaticDigit=0\r\nNumeric=1\r\n"
+                         u"StartFrom=1\r\nFormat=IMG/i\r\nSuffix=\r\nStep=1\r\nUndo=0\r\nRenamedToItem=0\r\nCount=4\r\n"
+                         u"[Index]\r\n0=1\r\n1=x\r\n2=X\r\n3=2\r\n"
+                         u"[1]\r\nOldName=a.jpg\r\nPreview=P1\r\nResult=OK\r\nSourcePath=/f/a.jpg\r\n"
+                         u"[x]\r\nOldName=c.jpg\r\nPreview=PX\r\nResult=OK\r\nSourcePath=/f/c.jpg\r\n"
+                         u"[2]\r\nPreview=P2\r\nResult=OK\r\nSourcePath=/f/d.jpg\r\n"));
+  EXPECT_TRUE(kit.messages.empty());
+}
+
 TEST_F(ProjectTest, CancelledDialogsStartNothing) {
   kit.chooseNextPath(std::nullopt);
   command(kMenuSaveProject);

@@ -1,12 +1,14 @@
-// The streamed save against the document writer: for the same rows both must
-// give the same bytes, repeated and unwritable names included.
+// The project writer against the profile document its keys make: for the
+// same rows both must give the same bytes, repeated and unwritable names
+// included, whether the rows go straight into the bytes or through the
+// document.
 
 #include <gtest/gtest.h>
 
-#include <span>
 #include <string>
 #include <vector>
 
+#include "persistence/profile_document.h"
 #include "persistence/project_writer.h"
 #include "platform/posix/posix_atomic_file.h"
 #include "platform/posix_temp_folder.h"
@@ -27,29 +29,43 @@ ProjectSettings settings() {
   return s;
 }
 
+TextView cut(const Text& text) { return TextView(text).substr(0, kProjectTextLimit); }
+
+// The file as the format defines it: the settings, then for each row its
+// "Index" key and its section's keys, set one after another.
 std::string documentBytes(std::size_t count, const std::vector<IndexItem>& rows) {
-  ProjectWriter writer(settings(), count);
-  for (const IndexItem& row : rows) writer.addRow(row);
-  return writer.bytes();
+  ProfileDocument document = ProfileDocument::parse(projectFileBytes(settings(), count, {}));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const IndexItem& row = rows[i];
+    document.setString(u"Index", fromInt(static_cast<std::int64_t>(i)), cut(row.Index));
+    document.setString(cut(row.Index), u"OldName", cut(row.OldName));
+    document.setString(cut(row.Index), u"Preview", cut(row.Preview));
+    document.setString(cut(row.Index), u"Result", cut(row.Result));
+    document.setString(cut(row.Index), u"SourcePath", cut(row.SourcePath));
+  }
+  return document.serialize();
 }
 
-class ProjectStreamTest : public ::testing::Test {
+class ProjectWriterTest : public ::testing::Test {
  protected:
   // The first `taken` rows go through the first pass, as in a save cancelled
   // there; the second pass is offered every row. The buffer goes to the file
   // now and then in the first pass, and whenever it is full in the second,
   // as a save hands it on.
-  bool stream(std::size_t count, const std::vector<IndexItem>& rows, std::size_t taken) {
-    ProjectStreamWriter writer(files, folder.path("p.kvn"), settings(), count);
+  bool save(std::size_t count, const std::vector<IndexItem>& rows, std::size_t taken) {
+    ProjectWriter writer(&files, folder.path("p.kvn"), settings(), count);
     for (std::size_t i = 0; i < taken; ++i) {
       writer.addIndex(rows, i);
       if (i % 64 == 63) writer.flush();
     }
-    for (std::size_t i = 0; i < rows.size(); writer.flush()) i += writer.addRows(std::span(rows).subspan(i));
+    for (const IndexItem& row : rows) {
+      writer.addRow(row);
+      if (writer.full()) writer.flush();
+    }
     return writer.commit();
   }
-  std::string streamed(const std::vector<IndexItem>& rows) {
-    EXPECT_TRUE(stream(rows.size(), rows, rows.size()));
+  std::string saved(const std::vector<IndexItem>& rows) {
+    EXPECT_TRUE(save(rows.size(), rows, rows.size()));
     return readFile(folder.native("p.kvn"));
   }
 
@@ -57,10 +73,10 @@ class ProjectStreamTest : public ::testing::Test {
   PosixAtomicFile files;
 };
 
-TEST_F(ProjectStreamTest, WritesWhatTheDocumentWriterWrites) {
+TEST_F(ProjectWriterTest, WritesWhatTheDocumentWriterWrites) {
   const Text long300(300, u'q');
   const Text zero(1, u'\0');
-  std::vector<IndexItem> many;  // more than the buffer holds
+  std::vector<IndexItem> many;
   for (int i = 0; i < 6000; ++i) many.push_back(item(fromInt(i), Text(259, u'o'), long300, u"", Text(200, u's')));
   struct Case {
     const char* name;
@@ -83,13 +99,13 @@ TEST_F(ProjectStreamTest, WritesWhatTheDocumentWriterWrites) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(streamed(c.rows), documentBytes(c.rows.size(), c.rows));
+    EXPECT_EQ(saved(c.rows), documentBytes(c.rows.size(), c.rows));
   }
 }
 
-// Names that keep rising are taken as distinct without a look-up; a name
-// that does not rise must still find a repeat among them.
-TEST_F(ProjectStreamTest, RisingNamesThenOthers) {
+// A repeat must be found wherever it comes, however the names before it
+// were ordered.
+TEST_F(ProjectWriterTest, RisingNamesThenOthers) {
   const auto named = [](std::initializer_list<const char16_t*> names) {
     std::vector<IndexItem> rows;
     for (const char16_t* name : names) rows.push_back(item(name, Text(u"of ") + name));
@@ -111,13 +127,13 @@ TEST_F(ProjectStreamTest, RisingNamesThenOthers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(streamed(c.rows), documentBytes(c.rows.size(), c.rows));
+    EXPECT_EQ(saved(c.rows), documentBytes(c.rows.size(), c.rows));
   }
 }
 
-// Texts are copied and checked in pieces of several lengths: a line end or
-// another control character at either end of any length must be found.
-TEST_F(ProjectStreamTest, ControlCharactersAtEveryPlace) {
+// A line end or a zero character at either end of a text of any length is
+// found; other control characters are written.
+TEST_F(ProjectWriterTest, ControlCharactersAtEveryPlace) {
   std::vector<IndexItem> rows;
   for (std::size_t length = 1; length <= 18; ++length) {
     for (const char16_t c : {u'\n', u'\t', u'\0', u'\u000D', u'\u000E'}) {
@@ -130,34 +146,34 @@ TEST_F(ProjectStreamTest, ControlCharactersAtEveryPlace) {
       }
     }
   }
-  EXPECT_EQ(streamed(rows), documentBytes(rows.size(), rows));
+  EXPECT_EQ(saved(rows), documentBytes(rows.size(), rows));
 }
 
 // A save stopped part way keeps the rows before the stop and the announced
 // "Count", whichever path the rows take.
-TEST_F(ProjectStreamTest, StoppedSaveKeepsTheRowsBeforeTheStop) {
+TEST_F(ProjectWriterTest, StoppedSaveKeepsTheRowsBeforeTheStop) {
   const std::vector<IndexItem> distinct = {item(u"1", u"a"), item(u"2", u"b"), item(u"3", u"c")};
   const std::vector<IndexItem> repeated = {item(u"1", u"a"), item(u"1", u"b"), item(u"3", u"c")};
   for (const auto& rows : {distinct, repeated}) {
-    ASSERT_TRUE(stream(3, rows, 2));
+    ASSERT_TRUE(save(3, rows, 2));
     EXPECT_EQ(readFile(folder.native("p.kvn")), documentBytes(3, {rows[0], rows[1]}));
   }
   // More rows than announced: "Count" stays as announced.
   std::vector<IndexItem> more;
   for (int i = 0; i < 40; ++i) more.push_back(item(fromInt(i), u"n"));
-  ASSERT_TRUE(stream(1, more, more.size()));
+  ASSERT_TRUE(save(1, more, more.size()));
   EXPECT_EQ(readFile(folder.native("p.kvn")), documentBytes(1, more));
 }
 
-TEST_F(ProjectStreamTest, FailedWriteKeepsTheOldFile) {
+TEST_F(ProjectWriterTest, FailedWriteKeepsTheOldFile) {
   writeFile(folder.native("p.kvn"), "old");
   const std::vector<IndexItem> rows = {item(u"1", Text(259, u'o'))};
   {
     FileSizeLimit limit(64);
-    EXPECT_FALSE(stream(1, rows, 1));
+    EXPECT_FALSE(save(1, rows, 1));
   }
   EXPECT_EQ(readFile(folder.native("p.kvn")), "old");
-  ProjectStreamWriter nowhere(files, folder.path("missing/p.kvn"), settings(), 1);
+  ProjectWriter nowhere(&files, folder.path("missing/p.kvn"), settings(), 1);
   nowhere.addIndex(rows, 0);
   nowhere.addRow(rows[0]);
   EXPECT_FALSE(nowhere.commit());
