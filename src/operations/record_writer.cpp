@@ -73,19 +73,28 @@ bool RecordWriter::end(RecordEnd how) {
   return !failed_;
 }
 
-bool closeRecord(RecordStore& store, TextView id, RecordClosure closure, TextView by,
-                 const std::vector<OutcomeNote>& found) {
+std::unique_ptr<RecordFile> reopenToClose(RecordStore& store, TextView id) {
   Text error;
-  const std::unique_ptr<RecordFile> file = store.reopen(id, error);
-  if (!file) return false;
+  std::unique_ptr<RecordFile> file = store.reopen(id, error);
+  if (!file) return nullptr;
   // A crash while the operation appended left a torn end, after which
   // whole frames would read as damage.
   if (const std::optional<std::string> was = store.read(id)) {
     const ParsedRecord parsed = parseRecord(*was);
-    if (parsed.reading == RecordReading::TornEnd && !file->cutTo(parsed.stoppedAt)) return false;
+    if (parsed.reading == RecordReading::TornEnd && !file->cutTo(parsed.stoppedAt)) return nullptr;
   }
+  return file;
+}
+
+bool appendClosure(RecordFile* file, RecordClosure closure, TextView by, const std::vector<OutcomeNote>& found) {
+  if (file == nullptr) return false;
   const std::string bytes = (found.empty() ? std::string() : encodeOutcomes(found)) + encodeClosure(closure, by);
   return file->append(bytes) && file->sync() && file->seal();
+}
+
+bool closeRecord(RecordStore& store, TextView id, RecordClosure closure, TextView by,
+                 const std::vector<OutcomeNote>& found) {
+  return appendClosure(reopenToClose(store, id).get(), closure, by, found);
 }
 
 }  // namespace kavrin

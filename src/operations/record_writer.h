@@ -61,5 +61,11 @@ class RecordWriter {
 // as the record is closed, no later recovery goes by it.
 bool closeRecord(RecordStore& store, TextView id, RecordClosure closure, TextView by,
                  const std::vector<OutcomeNote>& found = {});
+// closeRecord in two halves, so that the slow one (reading the record for a
+// torn end) can come before a moment that must stay short: the record
+// reopened and its torn end cut away (null when it cannot be written), then
+// the closure appended and the record sealed.
+std::unique_ptr<RecordFile> reopenToClose(RecordStore& store, TextView id);
+bool appendClosure(RecordFile* file, RecordClosure closure, TextView by, const std::vector<OutcomeNote>& found);
 
 }  // namespace kavrin

@@ -71,6 +71,11 @@ RecordedOutcome runRecorded(FileSystem& fs, RecordStore& store, OperationRecord 
   const RunEnd how = runSteps(*record, run);
   outcome.unparked = unpark(fs, *record);
   record->end = endOf(how);
+  // Until the operation this run finishes or reverses is closed, a kill
+  // after this run's record is sealed leaves that operation offered again:
+  // everything slow about closing it comes first.
+  const std::unique_ptr<RecordFile> reversed =
+      record->reverses.empty() ? nullptr : reopenToClose(store, record->reverses);
   const bool ended = how != RunEnd::RecordFailed && writer.end(record->end);
   if (!ended) {
     outcome.answer = -4;
@@ -82,7 +87,7 @@ RecordedOutcome runRecorded(FileSystem& fs, RecordStore& store, OperationRecord 
   }
   if (!record->reverses.empty()) {
     const RecordClosure closure = record->kind == OperationKind::Undo ? RecordClosure::Undone : RecordClosure::Finished;
-    closeRecord(store, record->reverses, closure, record->id, reversedFound);
+    appendClosure(reversed.get(), closure, record->id, reversedFound);
   }
   if (const Text unparked = unparkedText(outcome.unparked); !unparked.empty())
     outcome.message += (outcome.message.empty() ? u"" : u"\n\n") + unparked;
