@@ -21,7 +21,7 @@ add_subdirectory(${KAVRIN_GTEST_SOURCE_DIR} googletest EXCLUDE_FROM_ALL SYSTEM)
 #     operation_history, probe_record, safe_order
 #                                POSIX file system and record store; crash_recovery
 #                                also forks and kills a child
-#   persistence/list_export, project_file, project_stream, stored_defaults
+#   persistence/list_export, project_file, project_writer, stored_defaults
 #                                POSIX atomic file, settings store, temporary folder
 #   browse/folder_tree, path_entry, source_list
 #                                POSIX file system and temporary folder
@@ -33,7 +33,7 @@ set(KAVRIN_PORTABLE_TESTS
   indexlist/add_sources_test.cpp indexlist/duplicate_scan_test.cpp indexlist/index_list_edits_test.cpp
   indexlist/index_list_moves_test.cpp indexlist/index_list_sort_test.cpp indexlist/path_count_test.cpp
   operations/record_codec_test.cpp
-  persistence/hand_off_buffer_test.cpp persistence/profile_document_test.cpp
+  persistence/profile_document_test.cpp
   persistence/project_format_test.cpp persistence/project_reader_test.cpp
   browse/natural_order_test.cpp
   ui/control_names_test.cpp ui/dialog_template_test.cpp ui/fix_name_dlg_test.cpp ui/popup_menus_test.cpp
