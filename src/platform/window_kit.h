@@ -80,6 +80,11 @@ class WindowKit {
   // Switches a list's redrawing off while an operation fills it, and on
   // again (which redraws it once).
   virtual void setRedraw(int control, bool redraw) = 0;
+  // Holds the main window's painting while an operation starts, and lets it
+  // go when the operation ends: one that ends within a moment then shows no
+  // flash of greyed controls. A kit that paints cheaply may ignore it; a
+  // held window paints again by itself once the moment has passed.
+  virtual void holdPaint(bool hold) { (void)hold; }
 
   // The error balloon at a control (or the main window). Showing one closes
   // any balloon still open.

@@ -36,6 +36,7 @@ bool switchesTemplate(int group) { return group == 1026 || group == 1029 || grou
 }  // namespace
 
 void setOperationControls(WindowKit& kit, bool enable, int group, OperationControlState state) {
+  if (!enable) kit.holdPaint(true);
   enableAll(kit, kAlways, enable);
   kit.setRedraw(kIndexListControl, enable);
   if (state.destinationMode) enableAll(kit, kDestination, enable);
@@ -43,6 +44,7 @@ void setOperationControls(WindowKit& kit, bool enable, int group, OperationContr
   enableAll(kit, kWhateverGroup, enable);
   kit.setEnabled(kUndoButton, state.undoAvailable);
   kit.setEnabled(kCancelButton, !enable);
+  if (enable) kit.holdPaint(false);
 }
 
 void restoreFocus(WindowKit& kit, int focusedBefore) {

@@ -450,9 +450,11 @@ void TemplateDialog::placeControls() {
   // The corner stays free for the size grip.
   setUp(*scrollX_, across, area.width(), first.width(), QRect(0, height() - bar, width() - bar, bar));
   setUp(*scrollY_, down, area.height(), first.height(), QRect(width() - bar, 0, bar, height() - bar));
+  // Painting may be held already (while an operation starts).
+  const bool painting = updatesEnabled();
   setUpdatesEnabled(false);
   layout_.apply(area, QPoint(scrollX_->value(), scrollY_->value()));
-  setUpdatesEnabled(true);
+  setUpdatesEnabled(painting);
 }
 
 // The control (a list, not its viewport) comes into sight, its start first

@@ -289,6 +289,22 @@ void QtWindowKit::setRedraw(int control, bool redraw) {
   if (QWidget* w = widget(control)) w->setUpdatesEnabled(redraw);
 }
 
+// Longer than this, and the user should see the greyed controls and the
+// progress; shorter, and the change would only flash.
+constexpr int kPaintHoldMs = 100;
+
+void QtWindowKit::holdPaint(bool hold) {
+  if (!mainWindow_ || hold == paintHeld_) return;
+  paintHeld_ = hold;
+  // Enabling updates again repaints the whole window once.
+  mainWindow_->setUpdatesEnabled(!hold);
+  if (!hold) return;
+  const unsigned thisHold = ++paintHold_;
+  QTimer::singleShot(kPaintHoldMs, mainWindow_, [this, thisHold] {
+    if (thisHold == paintHold_) holdPaint(false);
+  });
+}
+
 BalloonHandle QtWindowKit::showBalloon(int control, BalloonIcon icon, TextView title, TextView text) {
   if (!onWindowThread()) {
     BalloonHandle handle = 0;

@@ -59,6 +59,7 @@ class QtWindowKit : public WindowKit {
   void setProgressRange(int control, int maximum) override;
   void setProgressPosition(int control, int position) override;
   void setRedraw(int control, bool redraw) override;
+  void holdPaint(bool hold) override;
   BalloonHandle showBalloon(int control, BalloonIcon icon, TextView title, TextView text) override;
   void closeBalloon(BalloonHandle balloon) override;
   int popupMenu(const std::vector<MenuItem>& items, MenuPlace place, int control) override;
@@ -84,6 +85,9 @@ class QtWindowKit : public WindowKit {
   BalloonHandle balloonHandle_ = 0;
   BalloonHandle lastHandle_ = 0;
   bool waitCursor_ = false;
+  // Counts the holds, so that a hold's timer lets go of that hold only.
+  unsigned paintHold_ = 0;
+  bool paintHeld_ = false;
 };
 
 }  // namespace kavrin

@@ -345,6 +345,8 @@ TEST_F(MainWindowTest, RenameSwitchesTheWindowOffAndCancelStopsItAtTheNextRow) {
   EXPECT_EQ(control<QLabel>(kStatusLabel).text(), QStringLiteral("Renaming:"));
   EXPECT_EQ(control<QProgressBar>(kProgressBar).maximum(), 4);
   EXPECT_TRUE(enabled(kAboutButton));
+  // Painting waits a moment only, so that a longer operation shows all this.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.dialog().updatesEnabled(); }, 2000));
 
   // The cancel's report is read and answered as soon as it shows.
   QString report;
@@ -373,6 +375,8 @@ TEST_F(MainWindowTest, RenameSwitchesTheWindowOffAndCancelStopsItAtTheNextRow) {
   click(kUndoButton);
   ASSERT_TRUE(waitIdle());
   EXPECT_EQ(onDisk(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt"}));
+  // A short operation holds no paint beyond its end.
+  EXPECT_TRUE(window.dialog().updatesEnabled());
 }
 
 TEST_F(MainWindowTest, EscapeDuringARenameFinishesOnlyAfterTheWorkerAndLosesNoFile) {
