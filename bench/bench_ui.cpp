@@ -9,7 +9,10 @@
 //                               frames of 16.7 ms;
 //   ui_add_overhead_100k        "> All >" of 100,000 source entries until the
 //                               view holds every row and the event queue is
-//                               empty, against the headless add.
+//                               empty, against the headless add;
+//   ui_add_floor_100k           no goal: the least a shown add can take, the
+//                               headless add plus one repaint of the window
+//                               holding the rows, against the headless add.
 //
 // The files are made once; every timed rename is followed by an untimed
 // undo that gives the files their names back. The two sides run in turns
@@ -310,6 +313,25 @@ const Figures& renameFigures() {
 
 // ---- Add -----------------------------------------------------------------
 
+constexpr int kRepaintTrials = 5;
+double leastRepaintMs = 0;
+
+// The least time the window takes to paint itself whole with the rows shown.
+double leastRepaint(WindowSession& session) {
+  session.dlg().indexList.clearAll();
+  session.dlg().indexList.insertRows(0, fileRows());
+  drainEvents();
+  double least = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < kRepaintTrials; ++i) {
+    const Clock::time_point start = Clock::now();
+    session.window.dialog().repaint();
+    least = std::min(least, msSince(start));
+  }
+  session.dlg().indexList.clearAll();
+  drainEvents();
+  return least;
+}
+
 std::optional<double> addHeadless(HeadlessSession& session) {
   session.dlg.indexList.clearAll();
   const Clock::time_point start = Clock::now();
@@ -338,9 +360,22 @@ const Figures& addFigures() {
     WindowSession window;
     window.dlg().sourceList.setEntries(sourceEntries());
     drainEvents();
-    return alternate(kAddTrials, [&] { return addHeadless(headless); }, [&] { return addWindow(window); });
+    Figures measured = alternate(kAddTrials, [&] { return addHeadless(headless); }, [&] { return addWindow(window); });
+    leastRepaintMs = leastRepaint(window);
+    return measured;
   }();
   return figures;
+}
+
+void reportAddFloor(benchmark::State& state) {
+  const Figures& f = addFigures();
+  for (auto _ : state) {
+    if (f.failed) {
+      state.SkipWithError("an operation did not do its work");
+      return;
+    }
+    state.SetIterationTime((f.least(f.headlessMs) + leastRepaintMs) / 1e3);
+  }
 }
 
 // ---- Cases ---------------------------------------------------------------
@@ -366,6 +401,7 @@ void registerCases() {
   add("BM_RenameWindow", reportSide<renameFigures, true>);
   add("BM_AddHeadless", reportSide<addFigures, false>);
   add("BM_AddWindow", reportSide<addFigures, true>);
+  add("BM_AddFloor", reportAddFloor);
 }
 
 std::string caseName(const char* function) { return std::string(function) + "/iterations:1/manual_time"; }
@@ -403,6 +439,7 @@ int main(int argc, char** argv) {
   const std::vector<bench::Ratio> ratios = {
       {"ui_rename_overhead_100k", caseName("BM_RenameWindow"), caseName("BM_RenameHeadless")},
       {"ui_add_overhead_100k", caseName("BM_AddWindow"), caseName("BM_AddHeadless")},
+      {"ui_add_floor_100k", caseName("BM_AddFloor"), caseName("BM_AddHeadless")},
   };
   int status = bench::runAndPrintRatios(argc, argv, ratios);
   if (worstBlockMs > 0) {
@@ -414,6 +451,9 @@ int main(int argc, char** argv) {
   std::printf("  longest block of the window thread in a rename: least %.1f ms, worst %.1f ms over %d runs "
               "(probe every %d ms)\n",
               leastBlockMs, worstBlockMs, kRenameTrials, kProbeMs);
+  std::printf("  ui_add_floor_100k has no goal: one repaint of the window holding the rows took at least %.2f ms "
+              "(of %d)\n",
+              leastRepaintMs, kRepaintTrials);
   std::printf("  rows: %lld; file system: %s (%s); platform: %s\n", static_cast<long long>(kRows),
               bench::fileSystemName(scratchRoot.c_str()).c_str(), scratchRoot.c_str(),
               qPrintable(QApplication::platformName()));
