@@ -1,50 +1,41 @@
 #include "indexlist/duplicate_scan.h"
 
-#include <bit>
 #include <cstdint>
 
 #include "indexlist/index_list.h"
 #include "platform/path.h"
+#include "platform/probe_table.h"
 
 namespace kavrin {
 namespace {
 
-std::uint64_t hashOf(TextView key) { return std::hash<TextView>{}(key); }
-
-// The first position of each key seen. Open addressing with linear probing,
-// sized once for all keys and at most half full. A slot holds the position
-// plus one (0: free) and a part of the key's hash, so a probe reads the key's
-// text only when the hash part matches. Positions fit 32 bits: a list of
+// The first position of each key seen, sized once for all keys. A slot
+// holds the position plus one (0: free). Positions fit 32 bits: a list of
 // four billion rows would not fit in memory.
 template <class Key>
 class FirstSeen {
  public:
-  explicit FirstSeen(std::span<const Key> keys)
-      : keys_(keys), slots_(std::bit_ceil(2 * keys.size() + 2)), mask_(slots_.size() - 1) {}
+  explicit FirstSeen(std::span<const Key> keys) : keys_(keys) { slots_.reserve(keys.size()); }
 
   // False when a key equal to keys[position] was seen before.
-  bool insert(std::size_t position, std::uint64_t hash) {
+  bool insert(std::size_t position) {
     const TextView key = keys_[position];
-    const auto tag = static_cast<std::uint32_t>(hash >> 32);
-    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
-      Slot& slot = slots_[at];
-      if (slot.position == 0) {
-        slot = {static_cast<std::uint32_t>(position + 1), tag};
-        return true;
-      }
-      if (slot.tag == tag && keys_[slot.position - 1] == key) return false;
-    }
+    const std::uint32_t hash = probeHash(key);
+    const std::size_t at = slots_.find(hash, [&](const Slot& slot) { return keys_[slot.position - 1] == key; });
+    if (!slots_[at].isFree()) return false;
+    slots_.insert(at, {hash, static_cast<std::uint32_t>(position + 1)});
+    return true;
   }
 
  private:
   struct Slot {
+    std::uint32_t hash = 0;
     std::uint32_t position = 0;
-    std::uint32_t tag = 0;
+    bool isFree() const { return position == 0; }
   };
 
   std::span<const Key> keys_;
-  std::vector<Slot> slots_;
-  std::size_t mask_;
+  ProbeTable<Slot> slots_;
 };
 
 template <class Key>
@@ -56,7 +47,7 @@ DuplicateScan scanKeys(std::span<const Key> keys, const std::function<bool()>& g
       scan.cancelled = true;
       break;
     }
-    if (!seen.insert(position, hashOf(keys[position]))) scan.later.push_back(position);
+    if (!seen.insert(position)) scan.later.push_back(position);
   }
   return scan;
 }

@@ -159,11 +159,8 @@ class PathQuestions {
     }
   }
 
-  // What stands at path i; path i + kAhead is announced on the way.
+  // What stands at path i.
   Presence ask(std::size_t i) {
-    constexpr std::size_t kAhead = 8;
-    if (i + kAhead < paths_.size() && folders_[i + kAhead] != nullptr)
-      questions_.prefetch(*folders_[i + kAhead], nameAt(i + kAhead));
     if (folders_[i] == nullptr) return questions_.askPath(*paths_[i].path, Question::Kind);
     return questions_.ask(*folders_[i], nameAt(i), Question::Kind);
   }

@@ -4,20 +4,15 @@
 // pathKey(), which makes two texts one key exactly when they name the same
 // entry on this platform.
 //
-// An open-addressing table (linear probing, backward-shift removal): a
-// look-up touches one slot and, on a hash match, the key's text. A node-
-// based map costs two or three more cache misses per look-up, which is what
-// a list of a million rows pays for on every add. The slots are kept small
-// (the texts live apart, found by number) so that the table of a large list
-// stays as cache-friendly as it can. The texts share one buffer, so adding a
-// path costs no allocation of its own; the room of removed keys is taken
-// back once it is half the buffer.
+// The texts share one buffer, so adding a path costs no allocation of its
+// own; the room of removed keys is taken back once it is half the buffer.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "platform/probe_table.h"
 #include "platform/text.h"
 
 namespace kavrin {
@@ -37,14 +32,14 @@ class PathCount {
 
  private:
   struct Slot {
-    std::uint64_t hash = 0;
+    std::uint32_t hash = 0;
     std::uint32_t key = 0;    // index into keys_
     std::uint32_t count = 0;  // 0: the slot is free
+    bool isFree() const { return count == 0; }
   };
 
   // The slot holding key, or the free slot where it would go.
-  std::size_t find(TextView key, std::uint64_t hash) const;
-  void grow(std::size_t capacity);
+  std::size_t find(TextView key, std::uint32_t hash) const;
 
   struct Key {
     std::size_t offset = 0;  // into chars_
@@ -55,11 +50,10 @@ class PathCount {
   }
   std::uint32_t storeKey(Key key);
   // Counts the key written at chars_[written.offset...] with its hash.
-  void count(const Key& written, std::uint64_t hash);
+  void count(const Key& written, std::uint32_t hash);
   void compact();
 
-  std::vector<Slot> slots_;  // size 0 or a power of two, at most half full
-  std::size_t used_ = 0;
+  ProbeTable<Slot> slots_;
   std::vector<Key> keys_;
   std::vector<std::uint32_t> freeKeys_;  // entries of keys_ no slot uses
   Text chars_;                           // the keys' texts

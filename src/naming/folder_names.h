@@ -7,15 +7,13 @@
 // A folder of 100,000 entries makes a table larger than the processor's
 // caches, so a look-up costs a trip to memory, not the hashing. The table
 // is kept small for that (a slot is 8 bytes: part of the name's hash and
-// where the name is), the names live one after another in one buffer (no
-// allocation per entry), and both reading and asking can announce a slot
-// they will touch soon (prefetch) so that the trips overlap.
+// where the name is), and the names live one after another in one buffer
+// (no allocation per entry).
 
-#include <array>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
+#include "platform/probe_table.h"
 #include "platform/text.h"
 
 namespace kavrin {
@@ -34,9 +32,6 @@ class FolderNames {
   bool read(const FileSystem& fs, TextView folder, std::size_t expectedEntries = 0);
 
   Presence find(TextView name) const;
-  // Starts bringing name's slot in from memory; a find of the same name a
-  // little later then does not wait for it.
-  void prefetch(TextView name) const;
   // Entries besides "." and "..".
   std::size_t entryCount() const;
 
@@ -47,40 +42,27 @@ class FolderNames {
   std::optional<Text> caseVariant() const;
 
  private:
-  // tag: the hash's high half; at: where the name's header is in chars_,
-  // kFree for a free slot. The header holds the name's length and, in its
-  // top bit, whether the entry is a folder; the name follows it.
-  struct Slot {
-    std::uint32_t tag = 0;
-    std::uint32_t at = kFree;
-  };
+  // at: where the name's header is in chars_, kFree for a free slot. The
+  // header holds the name's length and, in its top bit, whether the entry
+  // is a folder; the name follows it.
   static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
-  static constexpr char16_t kFolderBit = 0x8000;
-
-  // A name written into chars_ and waiting to be put into the table.
-  struct Waiting {
-    std::uint64_t hash = 0;
-    std::uint32_t at = 0;
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t at = kFree;
+    bool isFree() const { return at == kFree; }
   };
+  static constexpr char16_t kFolderBit = 0x8000;
 
   void clear(std::size_t expectedEntries);
   void add(TextView name, bool folder);
-  void place(const Waiting& waiting);
-  void placeWaiting();
   TextView nameAt(std::uint32_t at) const {
     return TextView(chars_).substr(at + 1, static_cast<std::size_t>(chars_[at] & ~kFolderBit));
   }
   // The slot holding name, or the free slot where it would go.
-  std::size_t slotFor(TextView name, std::uint64_t hash) const;
-  void grow();
+  std::size_t slotFor(TextView name, std::uint32_t hash) const;
 
   Text chars_;
-  std::vector<Slot> slots_;  // a power of two, at most half full
-  std::size_t used_ = 0;
-  // Names read but not yet placed: each is placed a few entries later,
-  // when its slot has had time to arrive.
-  std::array<Waiting, 8> waiting_{};
-  std::size_t waitingCount_ = 0;
+  ProbeTable<Slot> slots_;
 };
 
 }  // namespace kavrin

@@ -94,10 +94,6 @@ Presence NameQuestions::ask(Folder& f, TextView name, Question question) {
   return askPath(joinPath(f.path, name), question);
 }
 
-void NameQuestions::prefetch(const Folder& f, TextView name) const {
-  if (f.mode == Folder::Mode::Listed) f.names.prefetch(name);
-}
-
 Presence NameQuestions::askPath(TextView path, Question question) const {
   switch (question) {
     case Question::Exists: return fs_.exists(path) ? Presence::Entry : Presence::Absent;

@@ -62,9 +62,6 @@ class NameQuestions {
 
   // What stands at folder/name; name is one path component.
   Presence ask(Folder& folder, TextView name, Question question);
-  // Announces that folder/name will be asked about soon: where the folder
-  // is listed, its slot starts coming in from memory now.
-  void prefetch(const Folder& folder, TextView name) const;
   // What stands at path, asked of the file system itself.
   Presence askPath(TextView path, Question question) const;
 

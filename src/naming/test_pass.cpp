@@ -69,13 +69,6 @@ class DiskTest {
     destination_ = destination;
   }
 
-  // Announces row r's questions, asked a few rows later (see NameQuestions).
-  void prefetch(std::size_t r, const IndexItem& row, TextView newName) const {
-    questions_.prefetch(targetFolder(r), newName);
-    const TextView name = sourceName(row.SourcePath);
-    if (!name.empty()) questions_.prefetch(*sourceFolders_[r], name);
-  }
-
   // The volume row r's new name goes to, found when a row first goes there.
   const FolderVolume& volume(const IndexItem& row) {
     if (plan_.destinationMode) return volumes_.of(plan_.destination);
@@ -181,10 +174,7 @@ void composeNames(const IndexList& list, const TestPassPlan& plan, TestPassMemo&
 
 }  // namespace
 
-// The names come first, the disk after: with every name known, the pass
-// announces each row's questions a few rows ahead, so that on a large
-// listing the look-ups' trips to memory overlap instead of following one
-// another.
+// The names come first, the disk after.
 TestPassOutcome runTestPass(IndexList& list, const FileSystem& fs, const TestPassPlan& plan,
                             const std::atomic<bool>& cancel) {
   TestPassOutcome outcome;
@@ -199,8 +189,6 @@ TestPassOutcome runTestPass(IndexList& list, const FileSystem& fs, const TestPas
     composeNames(list, plan, names);
   }
   DiskTest disk(fs, plan, list);
-  constexpr std::size_t kAhead = 8;
-  const std::vector<IndexItem>& rows = list.rows();
   const int numberWidth = decimalDigits(n);
   std::size_t position = 0;
   Text rowNumber;
@@ -208,7 +196,6 @@ TestPassOutcome runTestPass(IndexList& list, const FileSystem& fs, const TestPas
   list.editRows(0, n - 1, [&](IndexItem& row) {
     if (outcome.cancelled) return;
     const std::size_t at = position++;
-    if (at + kAhead < n) disk.prefetch(at + kAhead, rows[at + kAhead], names.name(at + kAhead));
     writeRowNumber(rowNumber, position, numberWidth);
     if (row.Index != rowNumber) row.Index.assign(rowNumber);
     const TextView newName = names.name(at);
