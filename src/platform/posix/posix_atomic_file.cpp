@@ -22,11 +22,6 @@ namespace {
 
 constexpr int kNameTries = 100;
 
-std::string folderPart(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // The file a link at the path leads to; the path itself when it is no link
 // or its link leads nowhere.
 std::string resolveTarget(const std::string& path) {
@@ -123,7 +118,7 @@ std::unique_ptr<AtomicFile::Stream> PosixAtomicFile::begin(TextView path) {
   const std::optional<std::string> native = posix::nativePath(path);
   if (!native || native->empty()) return nullptr;
   std::string target = resolveTarget(*native);
-  std::string folder = folderPart(target);
+  std::string folder = posix::folderPart(target);
   std::string temporary;
   const int fd = createTemporary(folder, temporary);
   if (fd < 0) return nullptr;

@@ -9,6 +9,7 @@
 
 #include "platform/crc32.h"
 #include "platform/posix/posix_fd.h"
+#include "platform/posix/posix_native.h"
 
 namespace kavrin::posix {
 namespace {
@@ -30,18 +31,6 @@ FileDescriptor openSource(const std::string& from, struct stat& st) {
   return in;
 }
 
-bool writeAll(int out, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(out, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) errno = EIO;  // no progress and no reason given
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // With checksum, the CRC-32 of every byte written is folded into it.
 bool readWriteToEnd(int in, int out, std::uint32_t* checksum = nullptr) {
   const std::unique_ptr<char[]> buffer(new char[kBufferSize]);
@@ -50,7 +39,7 @@ bool readWriteToEnd(int in, int out, std::uint32_t* checksum = nullptr) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
-    if (!writeAll(out, buffer.get(), static_cast<std::size_t>(n))) return false;
+    if (!writeAll(out, std::string_view(buffer.get(), static_cast<std::size_t>(n)))) return false;
     if (checksum) *checksum = crc32(std::string_view(buffer.get(), static_cast<std::size_t>(n)), *checksum);
   }
 }
@@ -90,11 +79,6 @@ bool fillTarget(int in, FileDescriptor& out, const struct stat& st, struct stat&
   const bool filled = checksum ? readWriteToEnd(in, out.get(), checksum) : copyBytes(in, out.get(), st.st_size);
   return filled && copyMode(out.get(), st.st_mode) &&
          ::futimens(out.get(), times) == 0 && ::fstat(out.get(), &made) == 0 && out.close();
-}
-
-std::string folderPart(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 }  // namespace

@@ -76,7 +76,9 @@ class HandInWindowTest : public ::testing::Test {
     QApplication::sendEvent(&target, &move);
     QDropEvent dropped(QPointF(at), offered, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&target, &dropped);
-    QTest::qWait(20);
+    // The drop is handled by a queued call, which may start an operation.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.logic().operationRunning(); }, 10000));
     return enter.isAccepted() && dropped.isAccepted() && dropped.dropAction() != Qt::MoveAction;
   }
 
@@ -113,8 +115,7 @@ TEST_F(HandInWindowTest, StartedWithFilesItShowsTheirFolderAndListsThemForTheMet
 
   static_cast<QLineEdit&>(control(kFormatEdit)).setText(QStringLiteral("Holiday /i"));
   QTest::mouseClick(static_cast<QAbstractButton*>(&control(kPreviewButton)), Qt::LeftButton);
-  QTest::qWait(50);
-  EXPECT_EQ(window.logic().indexList.row(0).Preview, u"Holiday 1.jpg");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.logic().indexList.row(0).Preview == u"Holiday 1.jpg"; }, 10000));
   keepScreenshot("main-window.png");
 }
 
