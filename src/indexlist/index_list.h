@@ -7,7 +7,7 @@
 //
 // Every change goes through the list so that its observers and the count of
 // source paths stay right. Window thread only; the worker reaches the list
-// through the window kit's synchronous call, so there is no lock.
+// through its owner's call onto that thread, so there is no lock.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +22,10 @@
 
 namespace kavrin {
 
-class WindowKit;
+// The question asked before the last rename's undo is given up.
+inline constexpr TextView kUndoQuestion =
+    u"If you apply this operation you will lose the undo of your last operation. Do you want to "
+    u"continue?";
 
 class IndexList {
  public:
@@ -86,18 +89,19 @@ class IndexList {
   // row goes.
   void removeRows(const std::vector<std::size_t>& positions);
   void removeSelected();
-  // Warns through the kit when no row is checked.
-  void removeChecked(WindowKit& kit);
+  // Answers false, changing nothing, when no row is checked (the caller
+  // tells the user).
+  bool removeChecked();
   // Also gives up the undo and resets the test failure count, as does any
   // removal that empties the list.
   void clearAll();
 
-  // Called before a command that would make the last rename's undo useless.
-  // Asks first when ask is set; answers false when the user declines (nothing
-  // changed then). Every row for which renamed answers true (a row the
-  // rename renamed in place) is re-pointed at its renamed file; the others
-  // (rows added since, rows that failed, copies) stay as they are.
-  bool giveUpUndo(bool ask, WindowKit& kit, const std::function<bool(const IndexItem&)>& renamed);
+  // Called before a command that would make the last rename's undo useless
+  // (the caller has asked the user first, with kUndoQuestion, where it asks).
+  // Every row for which renamed answers true (a row the rename renamed in
+  // place) is re-pointed at its renamed file; the others (rows added since,
+  // rows that failed, copies) stay as they are.
+  void giveUpUndo(const std::function<bool(const IndexItem&)>& renamed);
 
   void sortByColumn(IndexColumn column);
 

@@ -257,6 +257,8 @@ class CMainDlg {
   bool changesCurrentFolder(WorkerOperation operation) const;
   int progressRange(const OperationInfo& info) const;
   void onWindow(const std::function<void()>& work) { kit_.callOnWindowThread(work); }
+  // The progress bar's position, shown from the worker through the window thread.
+  std::function<void(int)> progressBar();
 
   // Bodies.
   int renameBody();
