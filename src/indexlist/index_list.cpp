@@ -131,6 +131,12 @@ void IndexList::editRows(std::size_t first, std::size_t last,
   notify([&](IndexListObserver& o) { o.rowsChanged(first, last); });
 }
 
+void IndexList::editResultColumns(const std::function<void(std::span<IndexItem>)>& edit) {
+  if (rows_.empty()) return;
+  edit(rows_);
+  notify([&](IndexListObserver& o) { o.rowsChanged(0, rows_.size() - 1); });
+}
+
 void IndexList::removeRows(const std::vector<std::size_t>& positions) {
   if (positions.empty()) return;
   const std::size_t first = positions.front();

@@ -13,9 +13,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
-#include "indexlist/index_item.h"
+#include "naming/index_item.h"
 #include "indexlist/index_list_observer.h"
 #include "indexlist/path_count.h"
 #include "platform/text.h"
@@ -76,6 +77,10 @@ class IndexList {
   // Edits rows first..last in place with one notification (for passes that
   // write every row).
   void editRows(std::size_t first, std::size_t last, const std::function<void(IndexItem&)>& edit);
+  // Hands every row to edit at once, with one notification, for a pass that
+  // writes only Index, Preview, Result and the flags: SourcePath and OldName,
+  // which the revision and the path count follow, stay as they are.
+  void editResultColumns(const std::function<void(std::span<IndexItem>)>& edit);
 
   // Re-creates row from at the place the move rules give for to (negative
   // means the top) and bound; answers its final position. The row ends up

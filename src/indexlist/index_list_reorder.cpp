@@ -7,7 +7,7 @@
 
 #include "indexlist/index_list.h"
 #include "indexlist/selection_moves.h"
-#include "indexlist/sort_key.h"
+#include "platform/sort_key.h"
 
 namespace kavrin {
 

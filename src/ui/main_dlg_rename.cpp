@@ -2,7 +2,7 @@
 // rename and undo bodies the worker runs.
 
 #include "naming/pass_setup.h"
-#include "naming/test_pass.h"
+#include "indexlist/list_test_pass.h"
 #include "operations/operation_context.h"
 #include "operations/progress_reporter.h"
 #include "operations/rename_operation.h"
