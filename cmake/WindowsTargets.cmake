@@ -29,7 +29,7 @@ add_subdirectory(${KAVRIN_GTEST_SOURCE_DIR} googletest EXCLUDE_FROM_ALL SYSTEM)
 set(KAVRIN_PORTABLE_TESTS
   platform/crc32_test.cpp platform/path_rules_test.cpp platform/text_path_test.cpp platform/uri_list_test.cpp
   naming/compose_test.cpp naming/fix_name_rules_test.cpp naming/letter_index_test.cpp
-  naming/template_checks_test.cpp naming/validation_report_test.cpp naming/volume_rules_test.cpp
+  naming/template_checks_test.cpp ui/validation_report_test.cpp naming/volume_rules_test.cpp
   indexlist/add_sources_test.cpp indexlist/duplicate_scan_test.cpp indexlist/index_list_edits_test.cpp
   indexlist/index_list_moves_test.cpp indexlist/index_list_sort_test.cpp indexlist/path_count_test.cpp
   operations/record_codec_test.cpp
@@ -37,6 +37,7 @@ set(KAVRIN_PORTABLE_TESTS
   persistence/project_format_test.cpp persistence/project_reader_test.cpp
   browse/natural_order_test.cpp
   ui/control_names_test.cpp ui/dialog_template_test.cpp ui/fix_name_dlg_test.cpp ui/popup_menus_test.cpp
+  ui/template_typing_test.cpp
   fakes/scripted_window_kit.cpp)
 list(TRANSFORM KAVRIN_PORTABLE_TESTS PREPEND ${CMAKE_SOURCE_DIR}/tests/)
 add_executable(kavrin_windows_tests ${KAVRIN_PORTABLE_TESTS})

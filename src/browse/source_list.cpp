@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "indexlist/sort_key.h"
+#include "platform/sort_key.h"
 
 namespace kavrin {
 

@@ -50,7 +50,7 @@ class SourceList {
   bool anyChecked() const;
   bool anySelected() const;
 
-  // Orders the rows by the column's text (see indexlist/sort_key.h),
+  // Orders the rows by the column's text (see platform/sort_key.h),
   // descending while sortDescending() is true, then flips that flag: clicks
   // on any column alternate the direction. The marked row is dropped, as
   // its position no longer names the same entry.

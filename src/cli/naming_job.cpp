@@ -7,6 +7,7 @@
 #include "cli/exit_status.h"
 #include "cli/refusal_text.h"
 #include "indexlist/hand_in.h"
+#include "indexlist/list_test_pass.h"
 #include "naming/pass_setup.h"
 #include "naming/template_checks.h"
 #include "operations/held_rows.h"

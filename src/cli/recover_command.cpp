@@ -81,7 +81,7 @@ int runRecover(const Request& request, Session& session) {
     const posix::StopSignals signals(session.stop);
     const bool finish = choice == RecoverChoice::Finish;
     session.progress.begin(finish ? "finishing" : "reversing", static_cast<std::int64_t>(record->rows));
-    ProgressReporter progress(session.kit, 0);
+    ProgressReporter progress([&session](int position) { session.progress.show(position); });
     session.stop = false;
     outcome = runRecovery(session.fs, session.records, recovery, finish, session.stop, &progress);
   }

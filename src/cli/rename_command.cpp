@@ -161,8 +161,8 @@ int runRename(const Request& request, Session& session) {
   RecordedOutcome outcome;
   if (!chosen.empty()) {
     session.progress.begin(copy ? "copying" : "renaming", static_cast<std::int64_t>(chosen.size()));
-    ProgressReporter progress(session.kit, 0);
-    OperationContext context{session.kit, session.fs, chosen, session.stop, progress};
+    ProgressReporter progress([&session](int position) { session.progress.show(position); });
+    OperationContext context{Session::runHere, session.fs, chosen, session.stop, progress};
     RenameSetup setup{job.settings.files(), job.destinationMode, job.destination};
     setup.safeOrder = safeOrder;
     outcome = renameOperation(context, session.records, setup);

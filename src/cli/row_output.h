@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "indexlist/index_item.h"
+#include "naming/index_item.h"
 
 namespace kavrin::cli {
 

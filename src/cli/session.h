@@ -1,14 +1,14 @@
 #pragma once
 // What every command works with: the real file system and record store,
-// the progress display and the kit over it, the stop flag that Ctrl+C sets,
-// and the three standard streams.
+// the progress display, the stop flag that Ctrl+C sets, and the three
+// standard streams.
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "cli/progress_display.h"
-#include "cli/terminal_kit.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_record_store.h"
 
@@ -23,8 +23,11 @@ class Session {
   PosixFileSystem fs;
   PosixRecordStore records;  // $XDG_STATE_HOME/Kavrin, shared with the window
   ProgressDisplay progress;
-  TerminalKit kit{progress};
   std::atomic<bool> stop{false};
+
+  // The command line runs everything on its one thread, so an operation's
+  // call onto the thread that owns its rows runs at once.
+  static void runHere(const std::function<void()>& work) { work(); }
 
   // The process's working folder, against which relative paths are taken;
   // empty when it cannot be read.

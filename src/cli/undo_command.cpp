@@ -52,7 +52,7 @@ int undoRecord(const Request& request, Session& session, TextView id) {
   {
     const posix::StopSignals signals(session.stop);
     session.progress.begin("undoing", 0);
-    ProgressReporter progress(session.kit, 0);
+    ProgressReporter progress([&session](int position) { session.progress.show(position); });
     undo = undoFromHistory(session.fs, session.records, id, session.stop, &progress);
   }
   session.progress.end();
@@ -101,9 +101,9 @@ int runUndo(const Request& request, Session& session) {
   {
     const posix::StopSignals signals(session.stop);
     session.progress.begin("undoing", static_cast<std::int64_t>(doneRows(*last)));
-    ProgressReporter progress(session.kit, 0);
+    ProgressReporter progress([&session](int position) { session.progress.show(position); });
     IndexList noRows;
-    OperationContext context{session.kit, session.fs, noRows, session.stop, progress};
+    OperationContext context{Session::runHere, session.fs, noRows, session.stop, progress};
     outcome = undoOperation(context, session.records, *last);
   }
   session.progress.end();

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "browse/source_entry.h"
-#include "indexlist/index_item.h"
+#include "naming/index_item.h"
 
 namespace kavrin {
 

@@ -4,15 +4,10 @@
 #include <iterator>
 
 #include "platform/path.h"
-#include "platform/window_kit.h"
 
 namespace kavrin {
 
 namespace {
-
-constexpr TextView kUndoQuestion =
-    u"If you apply this operation you will lose the undo of your last operation. Do you want to "
-    u"continue?";
 
 // Counts the rows' source paths beside the counted ones, making room for
 // their texts as the first and last rows suggest: reading every row for
@@ -136,6 +131,12 @@ void IndexList::editRows(std::size_t first, std::size_t last,
   notify([&](IndexListObserver& o) { o.rowsChanged(first, last); });
 }
 
+void IndexList::editResultColumns(const std::function<void(std::span<IndexItem>)>& edit) {
+  if (rows_.empty()) return;
+  edit(rows_);
+  notify([&](IndexListObserver& o) { o.rowsChanged(0, rows_.size() - 1); });
+}
+
 void IndexList::removeRows(const std::vector<std::size_t>& positions) {
   if (positions.empty()) return;
   const std::size_t first = positions.front();
@@ -182,11 +183,8 @@ void IndexList::clearAll() {
   notify([](IndexListObserver& o) { o.reset(); });
 }
 
-bool IndexList::giveUpUndo(bool ask, WindowKit& kit, const std::function<bool(const IndexItem&)>& renamed) {
-  if (!undoAvailable_) return true;
-  if (ask && kit.messageBox(kUndoQuestion, u"Confirmation...", MessageIcon::Question,
-                            MessageButtons::YesNo) != MessageAnswer::Yes)
-    return false;
+void IndexList::giveUpUndo(const std::function<bool(const IndexItem&)>& renamed) {
+  if (!undoAvailable_) return;
   if (!rows_.empty()) {
     editRows(0, rows_.size() - 1, [&](IndexItem& item) {
       if (!renamed(item)) return;
@@ -197,7 +195,6 @@ bool IndexList::giveUpUndo(bool ask, WindowKit& kit, const std::function<bool(co
     });
   }
   setUndoAvailable(false);
-  return true;
 }
 
 }  // namespace kavrin

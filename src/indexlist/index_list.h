@@ -7,22 +7,26 @@
 //
 // Every change goes through the list so that its observers and the count of
 // source paths stay right. Window thread only; the worker reaches the list
-// through the window kit's synchronous call, so there is no lock.
+// through its owner's call onto that thread, so there is no lock.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
-#include "indexlist/index_item.h"
+#include "naming/index_item.h"
 #include "indexlist/index_list_observer.h"
 #include "indexlist/path_count.h"
 #include "platform/text.h"
 
 namespace kavrin {
 
-class WindowKit;
+// The question asked before the last rename's undo is given up.
+inline constexpr TextView kUndoQuestion =
+    u"If you apply this operation you will lose the undo of your last operation. Do you want to "
+    u"continue?";
 
 class IndexList {
  public:
@@ -73,6 +77,10 @@ class IndexList {
   // Edits rows first..last in place with one notification (for passes that
   // write every row).
   void editRows(std::size_t first, std::size_t last, const std::function<void(IndexItem&)>& edit);
+  // Hands every row to edit at once, with one notification, for a pass that
+  // writes only Index, Preview, Result and the flags: SourcePath and OldName,
+  // which the revision and the path count follow, stay as they are.
+  void editResultColumns(const std::function<void(std::span<IndexItem>)>& edit);
 
   // Re-creates row from at the place the move rules give for to (negative
   // means the top) and bound; answers its final position. The row ends up
@@ -86,18 +94,19 @@ class IndexList {
   // row goes.
   void removeRows(const std::vector<std::size_t>& positions);
   void removeSelected();
-  // Warns through the kit when no row is checked.
-  void removeChecked(WindowKit& kit);
+  // Answers false, changing nothing, when no row is checked (the caller
+  // tells the user).
+  bool removeChecked();
   // Also gives up the undo and resets the test failure count, as does any
   // removal that empties the list.
   void clearAll();
 
-  // Called before a command that would make the last rename's undo useless.
-  // Asks first when ask is set; answers false when the user declines (nothing
-  // changed then). Every row for which renamed answers true (a row the
-  // rename renamed in place) is re-pointed at its renamed file; the others
-  // (rows added since, rows that failed, copies) stay as they are.
-  bool giveUpUndo(bool ask, WindowKit& kit, const std::function<bool(const IndexItem&)>& renamed);
+  // Called before a command that would make the last rename's undo useless
+  // (the caller has asked the user first, with kUndoQuestion, where it asks).
+  // Every row for which renamed answers true (a row the rename renamed in
+  // place) is re-pointed at its renamed file; the others (rows added since,
+  // rows that failed, copies) stay as they are.
+  void giveUpUndo(const std::function<bool(const IndexItem&)>& renamed);
 
   void sortByColumn(IndexColumn column);
 

@@ -7,8 +7,7 @@
 
 #include "indexlist/index_list.h"
 #include "indexlist/selection_moves.h"
-#include "indexlist/sort_key.h"
-#include "platform/window_kit.h"
+#include "platform/sort_key.h"
 
 namespace kavrin {
 
@@ -148,16 +147,13 @@ void IndexList::removeSelected() {
   if (removeFlagged(&IndexItem::selected)) afterRemoval();
 }
 
-void IndexList::removeChecked(WindowKit& kit) {
-  if (std::none_of(rows_.begin(), rows_.end(), [](const IndexItem& item) { return item.checked; })) {
-    kit.messageBox(u"No checked  item has been found!", u"Kavrin", MessageIcon::Warning,
-                   MessageButtons::Ok);
-    return;
-  }
+bool IndexList::removeChecked() {
+  if (std::none_of(rows_.begin(), rows_.end(), [](const IndexItem& item) { return item.checked; })) return false;
   setAllSelected(false);
   markedRow_.reset();
   removeFlagged(&IndexItem::checked);
   afterRemoval();
+  return true;
 }
 
 }  // namespace kavrin

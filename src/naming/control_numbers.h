@@ -1,8 +1,8 @@
 #pragma once
 // Numbers of the main window's edit fields that the template checks and their
-// reports point at. The main window itself is kMainWindow (window_kit.h).
+// reports point at. The main window itself is kMainWindow (report_kinds.h).
 
-#include "platform/window_kit.h"
+#include "platform/report_kinds.h"
 
 namespace kavrin {
 

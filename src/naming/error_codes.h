@@ -6,7 +6,7 @@
 #include <span>
 
 #include "platform/text.h"
-#include "platform/window_kit.h"
+#include "platform/report_kinds.h"
 
 namespace kavrin {
 

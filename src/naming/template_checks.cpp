@@ -4,9 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "naming/control_numbers.h"
 #include "naming/letter_index.h"
-#include "naming/validation_report.h"
 
 namespace kavrin {
 namespace {
@@ -116,62 +114,46 @@ bool TemplateChecks::validateSuffix(TextView text) {
   return false;
 }
 
-void TemplateChecks::typingCheck(WindowKit& kit, BalloonHandle& openBalloon, int control,
-                                 const std::function<void(const Text&)>& checkAndStore,
-                                 const std::function<Text(const Text&)>& restored) {
-  if (openBalloon != 0) {
-    kit.closeBalloon(openBalloon);
-    openBalloon = 0;
+void TemplateChecks::checkTyped(TemplateField field, const Text& text) {
+  switch (field) {
+    case TemplateField::StartFrom:
+      validateStartFrom(text, false, true);
+      return;
+    case TemplateField::Format: {
+      Text copy = text;
+      validateFormat(copy, false, true);
+      settings_.Format = text;
+      return;
+    }
+    case TemplateField::Suffix:
+      if (!validateSuffix(text)) raise(kErrSuffixCharacter);
+      settings_.Suffix = text;
+      return;
   }
-  const std::optional<Text> read = kit.controlText(control);
-  if (!read) return;  // nothing was read, so nothing is stored or refused
-  const Text text = read->substr(0, kTemplateFieldLength);
+}
+
+Text TemplateChecks::restored(TemplateField field, const Text& text) {
+  switch (field) {
+    case TemplateField::StartFrom:
+      // The refused keystroke is taken to be the last character.
+      settings_.StartFrom = text.empty() ? Text() : text.substr(0, text.size() - 1);
+      if (settings_.StartFrom.empty()) settings_.StartFrom = defaultStart();
+      return settings_.StartFrom;
+    case TemplateField::Format: return settings_.Format;
+    case TemplateField::Suffix: return settings_.Suffix;
+  }
+  return {};
+}
+
+std::optional<TypingRefusal> TemplateChecks::typed(TemplateField field, const Text& text) {
   try {
-    checkAndStore(text);
+    checkTyped(field, text);
+    return std::nullopt;
   } catch (const CExcp& excp) {
-    // Restoring the edit raises its change notification again, and that
-    // nested check empties errorDetail: take the title first.
-    const Text detail = errorDetail_;
-    const Text shown = restored(text);
-    kit.setControlText(control, shown);
-    const int end = static_cast<int>(shown.size());
-    kit.setCaret(control, end, end);
-    openBalloon = showValidationError(kit, excp, detail);
-    errorDetail_.clear();
+    TypingRefusal refusal{excp, std::exchange(errorDetail_, Text()), Text()};
+    refusal.restored = restored(field, text);
+    return refusal;
   }
-}
-
-void TemplateChecks::startFromChanged(WindowKit& kit, BalloonHandle& openBalloon) {
-  typingCheck(
-      kit, openBalloon, kStartFromEdit,
-      [this](const Text& text) { validateStartFrom(text, false, true); },
-      [this](const Text& text) {
-        // The refused keystroke is taken to be the last character.
-        settings_.StartFrom = text.empty() ? Text() : text.substr(0, text.size() - 1);
-        if (settings_.StartFrom.empty()) settings_.StartFrom = defaultStart();
-        return settings_.StartFrom;
-      });
-}
-
-void TemplateChecks::formatChanged(WindowKit& kit, BalloonHandle& openBalloon) {
-  typingCheck(
-      kit, openBalloon, kFormatEdit,
-      [this](const Text& text) {
-        Text copy = text;
-        validateFormat(copy, false, true);
-        settings_.Format = text;
-      },
-      [this](const Text&) { return settings_.Format; });
-}
-
-void TemplateChecks::suffixChanged(WindowKit& kit, BalloonHandle& openBalloon) {
-  typingCheck(
-      kit, openBalloon, kSuffixEdit,
-      [this](const Text& text) {
-        if (!validateSuffix(text)) raise(kErrSuffixCharacter);
-        settings_.Suffix = text;
-      },
-      [this](const Text&) { return settings_.Suffix; });
 }
 
 std::optional<std::int32_t> readDecimalStart(TextView text) {

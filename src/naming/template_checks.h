@@ -16,12 +16,22 @@
 #include "naming/error_codes.h"
 #include "naming/naming_settings.h"
 #include "platform/text.h"
-#include "platform/window_kit.h"
 
 namespace kavrin {
 
 // The checks see at most this many characters of a field.
 inline constexpr std::size_t kTemplateFieldLength = 259;
+
+// The three template edits whose keystrokes are checked.
+enum class TemplateField { StartFrom, Format, Suffix };
+
+// A refused keystroke: the error (code and the control it points at), the
+// title detail of its report, and the text the edit is to show instead.
+struct TypingRefusal {
+  CExcp excp;
+  Text detail;
+  Text restored;
+};
 
 class TemplateChecks {
  public:
@@ -50,23 +60,21 @@ class TemplateChecks {
   // hold, with errorDetail naming it. Never raises.
   bool validateSuffix(TextView text);
 
-  // The change notifications of the three edits. Each closes openBalloon,
-  // checks the edit's text and, on acceptance, stores it ("Start From:"
-  // stores nothing: the pass reads the edit). A refused text is replaced by
-  // the last accepted one (for "Start From:" the text minus its last
-  // character, or the default), the caret goes to the end and the report is
-  // shown; its balloon becomes openBalloon and errorDetail is emptied.
-  void startFromChanged(WindowKit& kit, BalloonHandle& openBalloon);
-  void formatChanged(WindowKit& kit, BalloonHandle& openBalloon);
-  void suffixChanged(WindowKit& kit, BalloonHandle& openBalloon);
+  // A keystroke in one of the three edits, whose text (cut to
+  // kTemplateFieldLength) is text. On acceptance the field's setting takes it
+  // ("Start From:" stores nothing: the pass reads the edit) and the answer is
+  // nothing. On refusal the answer names the error, the title detail and the
+  // text the edit gets back: the last accepted one (for "Start From:" the
+  // text minus its last character, or the default, which also becomes the
+  // setting). errorDetail is left empty either way.
+  std::optional<TypingRefusal> typed(TemplateField field, const Text& text);
 
  private:
   bool refuse(std::int32_t code, bool raise, TextView detail = {});
   bool scanFormat(TextView format, bool expressions, bool raise);
   Text defaultStart() const;
-  void typingCheck(WindowKit& kit, BalloonHandle& openBalloon, int control,
-                   const std::function<void(const Text&)>& checkAndStore,
-                   const std::function<Text(const Text&)>& restored);
+  void checkTyped(TemplateField field, const Text& text);
+  Text restored(TemplateField field, const Text& text);
 
   NamingSettings& settings_;
   Text& errorDetail_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "indexlist/index_list.h"
+#include "naming/index_item.h"
 #include "naming/letter_index.h"
 #include "naming/target_volumes.h"
 #include "platform/file_system.h"
@@ -53,15 +53,15 @@ TextView sourceName(TextView path) {
 // source still there, asked per folder the cheaper way.
 class DiskTest {
  public:
-  DiskTest(const FileSystem& fs, const TestPassPlan& plan, const IndexList& list)
+  DiskTest(const FileSystem& fs, const TestPassPlan& plan, std::span<const IndexItem> rows)
       : plan_(plan), files_(plan.settings->files()), questions_(fs, plan.reads), volumes_(fs) {
     NameQuestions::Folder* destination = nullptr;
     if (plan.destinationMode) {
       destination = &questions_.folder(plan.destination);
-      questions_.expect(*destination, list.size());
+      questions_.expect(*destination, rows.size());
     }
-    sourceFolders_.reserve(list.size());
-    for (const IndexItem& row : list.rows()) {
+    sourceFolders_.reserve(rows.size());
+    for (const IndexItem& row : rows) {
       NameQuestions::Folder& folder = questions_.folder(folderPart(row.SourcePath));
       sourceFolders_.push_back(&folder);
       questions_.expect(folder, (destination ? 0 : 1) + (sourceName(row.SourcePath).empty() ? 0 : 1));
@@ -152,14 +152,14 @@ void splitOldName(TextView oldName, TextView& base, TextView& extension) {
 namespace {
 
 // Every row's new name, into names.
-void composeNames(const IndexList& list, const TestPassPlan& plan, TestPassMemo& names) {
+void composeNames(std::span<const IndexItem> rows, const TestPassPlan& plan, TestPassMemo& names) {
   const NamingSettings& settings = *plan.settings;
   const IndexMode mode = indexModeOf(settings);
-  NameComposer composer(settings.Format, mode, digitWidth(static_cast<std::uint32_t>(list.size()), mode.numbers),
+  NameComposer composer(settings.Format, mode, digitWidth(static_cast<std::uint32_t>(rows.size()), mode.numbers),
                         *plan.fixRules);
   RunningIndex index = plan.start;
   Text composed;
-  for (const IndexItem& row : list.rows()) {
+  for (const IndexItem& row : rows) {
     TextView base = row.OldName;
     TextView extension;
     if (settings.files()) {
@@ -175,26 +175,26 @@ void composeNames(const IndexList& list, const TestPassPlan& plan, TestPassMemo&
 }  // namespace
 
 // The names come first, the disk after.
-TestPassOutcome runTestPass(IndexList& list, const FileSystem& fs, const TestPassPlan& plan,
-                            const std::atomic<bool>& cancel) {
+TestPassOutcome runTestPass(std::span<IndexItem> rows, std::uint64_t revision, const FileSystem& fs,
+                            const TestPassPlan& plan, const std::atomic<bool>& cancel) {
   TestPassOutcome outcome;
-  const std::size_t n = list.size();
+  const std::size_t n = rows.size();
   if (n == 0) return outcome;
   const NamingInputs inputs = namingInputsOf(plan);
   TestPassMemo ownNames;
   TestPassMemo& names = plan.memo != nullptr ? *plan.memo : ownNames;
-  const bool reuse = names.holds(inputs, list.revision());
+  const bool reuse = names.holds(inputs, revision);
   if (!reuse) {
     names.start(inputs, n);
-    composeNames(list, plan, names);
+    composeNames(rows, plan, names);
   }
-  DiskTest disk(fs, plan, list);
+  DiskTest disk(fs, plan, rows);
   const int numberWidth = decimalDigits(n);
   std::size_t position = 0;
   Text rowNumber;
 
-  list.editRows(0, n - 1, [&](IndexItem& row) {
-    if (outcome.cancelled) return;
+  for (IndexItem& row : rows) {
+    if (outcome.cancelled) break;
     const std::size_t at = position++;
     writeRowNumber(rowNumber, position, numberWidth);
     if (row.Index != rowNumber) row.Index.assign(rowNumber);
@@ -202,7 +202,7 @@ TestPassOutcome runTestPass(IndexList& list, const FileSystem& fs, const TestPas
     if (cancel.load(std::memory_order_relaxed)) {
       row.Result = kResultCancelled;
       outcome.cancelled = true;
-      return;
+      break;
     }
     bool failed = true;
     bool showName = true;  // a row whose source is missing keeps its Preview
@@ -228,14 +228,16 @@ TestPassOutcome runTestPass(IndexList& list, const FileSystem& fs, const TestPas
     if (showName && row.Preview != newName) row.Preview.assign(newName);
     if (failed) ++outcome.errors;
     row.selected = true;
-  });
+  }
   if (!reuse) {
     if (outcome.cancelled)
       names.forget();
     else
-      names.seal(list.revision());
+      names.seal(revision);
   }
-  if (!outcome.cancelled) list.setAllSelected(false);
+  // A finished pass leaves no row selected; a cancelled one shows how far it got.
+  if (!outcome.cancelled)
+    for (IndexItem& row : rows) row.selected = false;
   return outcome;
 }
 

@@ -1,14 +1,17 @@
 #pragma once
-// The test pass over the index list: for every row, in list order, its
-// Index text, its new name in Preview and the disk test's outcome in Result.
-// It renames nothing. Runs on the window thread; the checks of the template
-// fields have run before (main dialog).
+// The test pass over the rows of the index list it is given: for every row,
+// in list order, its Index text, its new name in Preview and the disk test's
+// outcome in Result. It renames nothing and writes no other column. Runs on
+// the thread that owns the rows; the checks of the template fields have run
+// before (main dialog).
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 
 #include "naming/compose.h"
 #include "naming/fix_name_rules.h"
+#include "naming/index_item.h"
 #include "naming/name_questions.h"
 #include "naming/naming_settings.h"
 #include "naming/test_pass_memo.h"
@@ -17,7 +20,6 @@
 namespace kavrin {
 
 class FileSystem;
-class IndexList;
 
 // The outcomes written into Result.
 inline constexpr TextView kResultOk = u"OK";
@@ -67,7 +69,11 @@ Text prepareSuffix(TextView suffix);
 // and what follows); a name without a dot is all base.
 void splitOldName(TextView oldName, TextView& base, TextView& extension);
 
-TestPassOutcome runTestPass(IndexList& list, const FileSystem& fs, const TestPassPlan& plan,
-                            const std::atomic<bool>& cancel);
+// revision stands for the rows' sources and old names (the list's revision):
+// the memo's names are taken again only for the same one. A finished pass
+// leaves every row unselected; a cancelled one leaves the rows it reached
+// selected.
+TestPassOutcome runTestPass(std::span<IndexItem> rows, std::uint64_t revision, const FileSystem& fs,
+                            const TestPassPlan& plan, const std::atomic<bool>& cancel);
 
 }  // namespace kavrin

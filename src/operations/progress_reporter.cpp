@@ -1,17 +1,17 @@
 #include "operations/progress_reporter.h"
 
-#include "platform/window_kit.h"
+#include <utility>
 
 namespace kavrin {
 
-ProgressReporter::ProgressReporter(WindowKit& kit, int control)
-    : kit_(kit), control_(control), lastShown_(Clock::now()) {}
+ProgressReporter::ProgressReporter(std::function<void(int position)> show)
+    : show_(std::move(show)), lastShown_(Clock::now()) {}
 
 ProgressReporter::~ProgressReporter() { flush(); }
 
 void ProgressReporter::step(int steps) {
   position_ += steps;
-  // Reading the clock is far cheaper than a call onto the window thread;
+  // Reading the clock is far cheaper than a call onto another thread;
   // still, look at it only every 64 steps.
   if ((sinceClockRead_ += steps) < 64) return;
   sinceClockRead_ = 0;
@@ -20,9 +20,8 @@ void ProgressReporter::step(int steps) {
 
 void ProgressReporter::flush() {
   if (shown_ == position_) return;
-  const int position = position_;
-  kit_.callOnWindowThread([&] { kit_.setProgressPosition(control_, position); });
-  shown_ = position;
+  show_(position_);
+  shown_ = position_;
   lastShown_ = Clock::now();
 }
 

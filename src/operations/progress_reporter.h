@@ -1,18 +1,17 @@
 #pragma once
-// Advances the progress bar from the worker thread. Each step is counted
-// here; the bar is updated through the window thread no more often than the
-// screen can show, so a rename of 100,000 rows costs a few hundred calls to
-// the window thread, not 100,000.
+// Counts an operation's steps on the worker thread and hands the position to
+// show() no more often than the screen can show, so a rename of 100,000 rows
+// costs a few hundred calls to whoever shows it, not 100,000. show() runs on
+// the worker thread; the caller takes it to its own thread when it must.
 
 #include <chrono>
+#include <functional>
 
 namespace kavrin {
 
-class WindowKit;
-
 class ProgressReporter {
  public:
-  ProgressReporter(WindowKit& kit, int control);
+  explicit ProgressReporter(std::function<void(int position)> show);
   ~ProgressReporter();  // shows the last position
 
   void step(int steps = 1);
@@ -24,8 +23,7 @@ class ProgressReporter {
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::milliseconds kInterval{30};
 
-  WindowKit& kit_;
-  int control_;
+  std::function<void(int)> show_;
   int position_ = 0;
   int shown_ = 0;
   int sinceClockRead_ = 0;

@@ -8,7 +8,6 @@
 #include "operations/row_snapshot.h"
 #include "operations/safe_order.h"
 #include "platform/file_system.h"
-#include "platform/window_kit.h"
 
 namespace kavrin {
 
@@ -20,7 +19,7 @@ RecordedOutcome renameOperation(OperationContext& context, RecordStore& store, c
     return outcome;
   }
   std::size_t count = 0;
-  context.kit.callOnWindowThread([&] { count = context.list.size(); });
+  context.onListThread([&] { count = context.list.size(); });
   std::vector<RowPaths> rows = takeRowPaths(context, count);
   if (!setup.destinationMode)
     return runRecorded(context, store,

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "indexlist/index_item.h"
+#include "naming/index_item.h"
 #include "platform/atomic_file.h"
 #include "platform/text.h"
 

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "indexlist/index_item.h"
+#include "naming/index_item.h"
 #include "persistence/name_table.h"
 #include "persistence/profile_text.h"
 #include "persistence/project_state.h"

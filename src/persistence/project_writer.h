@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "indexlist/index_item.h"
+#include "naming/index_item.h"
 #include "persistence/profile_document.h"
 #include "persistence/project_state.h"
 #include "platform/atomic_file.h"

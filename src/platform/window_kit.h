@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/report_kinds.h"
 #include "platform/text.h"
 
 namespace kavrin {
@@ -17,14 +18,8 @@ enum class MessageIcon { None, Information, Warning, Error, Question };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
-// The two balloon icons of error reports, plus the neutral ones.
-enum class BalloonIcon { None = 0, Information = 1, Warning = 2, Error = 3 };
-
 // A balloon on screen; 0 means none.
 using BalloonHandle = int;
-
-// Number of the main window itself, where a report points at no control.
-inline constexpr int kMainWindow = 0;
 
 // One item of a popup menu; command 0 is a separating line.
 struct MenuItem {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "naming/validation_report.h"
+#include "ui/validation_report.h"
 #include "ui/control_numbers.h"
 
 namespace kavrin {

@@ -25,8 +25,8 @@
 #include "operations/operation_history.h"
 #include "operations/recorded_operation.h"
 #include "operations/recovery.h"
-#include "operations/worker.h"
-#include "operations/worker_operation.h"
+#include "ui/worker.h"
+#include "ui/worker_operation.h"
 #include "platform/atomic_file.h"
 #include "persistence/window_settings.h"
 #include "platform/file_system.h"
@@ -257,6 +257,8 @@ class CMainDlg {
   bool changesCurrentFolder(WorkerOperation operation) const;
   int progressRange(const OperationInfo& info) const;
   void onWindow(const std::function<void()>& work) { kit_.callOnWindowThread(work); }
+  // The progress bar's position, shown from the worker through the window thread.
+  std::function<void(int)> progressBar();
 
   // Bodies.
   int renameBody();

@@ -58,7 +58,7 @@ int CMainDlg::addBody(WorkerOperation operation) {
   });
   bool completed = false;
   {
-    ProgressReporter progress(kit_, kProgressBar);
+    ProgressReporter progress(progressBar());
     completed = walkBulkAdd(add, [&] {
       progress.step();
       return !worker.cancelRequested.load(std::memory_order_relaxed);
@@ -87,7 +87,7 @@ int CMainDlg::removeDuplicates(bool silentWhenNone) {
   onWindow([&] { keys = sourcePathKeys(indexList); });
   DuplicateScan scan;
   {
-    ProgressReporter progress(kit_, kProgressBar);
+    ProgressReporter progress(progressBar());
     scan = scanDuplicates(keys, [&] {
       progress.step();
       return !worker.cancelRequested.load(std::memory_order_relaxed);

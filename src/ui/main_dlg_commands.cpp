@@ -8,6 +8,7 @@
 #include "ui/control_numbers.h"
 #include "ui/main_dlg.h"
 #include "ui/popup_menus.h"
+#include "ui/template_typing.h"
 
 namespace kavrin {
 
@@ -145,8 +146,8 @@ void CMainDlg::onFixName() {
   if (showFixName) showFixName();
 }
 
-void CMainDlg::onStartFromChanged() { checks.startFromChanged(kit_, openBalloon); }
-void CMainDlg::onFormatChanged() { checks.formatChanged(kit_, openBalloon); }
-void CMainDlg::onSuffixChanged() { checks.suffixChanged(kit_, openBalloon); }
+void CMainDlg::onStartFromChanged() { templateEditChanged(kit_, checks, TemplateField::StartFrom, openBalloon); }
+void CMainDlg::onFormatChanged() { templateEditChanged(kit_, checks, TemplateField::Format, openBalloon); }
+void CMainDlg::onSuffixChanged() { templateEditChanged(kit_, checks, TemplateField::Suffix, openBalloon); }
 
 }  // namespace kavrin

@@ -45,7 +45,8 @@ void CMainDlg::onRemoveSelected() {
 }
 
 void CMainDlg::onRemoveChecked() {
-  indexList.removeChecked(kit_);
+  if (!indexList.removeChecked())
+    kit_.messageBox(u"No checked  item has been found!", u"Kavrin", MessageIcon::Warning, MessageButtons::Ok);
   disableUndoWhenEmpty();
 }
 

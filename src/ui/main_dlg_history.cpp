@@ -52,7 +52,7 @@ bool CMainDlg::undoHistoryEntry(TextView id) {
 }
 
 int CMainDlg::historyUndoBody() {
-  ProgressReporter progress(kit_, kProgressBar);
+  ProgressReporter progress(progressBar());
   worker.cancelRequested = false;
   const Text id = historyUndoId_;
   HistoryUndo undo = undoFromHistory(fs_, *records, id, worker.cancelRequested, &progress);

@@ -99,7 +99,7 @@ int CMainDlg::saveProject() {
   int answer = 1;
   std::size_t taken = 0;
   {
-    ProgressReporter progress(kit_, kProgressBar);
+    ProgressReporter progress(progressBar());
     while (taken < n && answer == 1) {
       std::size_t steps = 0;
       onWindow([&] {
@@ -152,7 +152,7 @@ int CMainDlg::loadProject() {
     showProgress(kit_, true, static_cast<int>(n), u"Loading:");
   });
   {
-    ProgressReporter progress(kit_, kProgressBar);
+    ProgressReporter progress(progressBar());
     std::vector<IndexItem> batch;
     for (std::size_t i = 0; i < n;) {
       batch.clear();

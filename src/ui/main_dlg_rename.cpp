@@ -2,7 +2,7 @@
 // rename and undo bodies the worker runs.
 
 #include "naming/pass_setup.h"
-#include "naming/test_pass.h"
+#include "indexlist/list_test_pass.h"
 #include "operations/operation_context.h"
 #include "operations/progress_reporter.h"
 #include "operations/rename_operation.h"
@@ -93,8 +93,8 @@ void CMainDlg::onUndo() {
 }
 
 int CMainDlg::renameBody() {
-  ProgressReporter progress(kit_, kProgressBar);
-  OperationContext context{kit_, fs_, indexList, worker.cancelRequested, progress};
+  ProgressReporter progress(progressBar());
+  OperationContext context{[this](const std::function<void()>& work) { onWindow(work); }, fs_, indexList, worker.cancelRequested, progress};
   RenameSetup setup{settings.files(), destination.ChangeDestination == 1, destination.Destination};
   setup.safeOrder = safeOrder_ && !setup.destinationMode;
   RecordedOutcome outcome;

@@ -133,7 +133,10 @@ bool CMainDlg::giveUpUndo(bool ask) {
     const auto it = moved.find(pathKey(item.SourcePath));
     return it != moved.end() && samePath(it->second, target);
   };
-  if (!indexList.giveUpUndo(ask, kit_, renamed)) return false;
+  if (ask && kit_.messageBox(kUndoQuestion, u"Confirmation...", MessageIcon::Question, MessageButtons::YesNo) !=
+                 MessageAnswer::Yes)
+    return false;
+  indexList.giveUpUndo(renamed);
   if (undoRecord_ && records != nullptr) closeRecord(*records, undoRecord_->id, RecordClosure::Released, u"");
   undoRecord_ = nullptr;
   undoFromRows_ = false;
@@ -142,8 +145,8 @@ bool CMainDlg::giveUpUndo(bool ask) {
 }
 
 int CMainDlg::undoBody() {
-  ProgressReporter progress(kit_, kProgressBar);
-  OperationContext context{kit_, fs_, indexList, worker.cancelRequested, progress};
+  ProgressReporter progress(progressBar());
+  OperationContext context{[this](const std::function<void()>& work) { onWindow(work); }, fs_, indexList, worker.cancelRequested, progress};
   RecordedOutcome outcome;
   if (records == nullptr) {
     outcome.answer = 0;
@@ -273,7 +276,7 @@ int CMainDlg::recoverBody() {
       onWindow([&] { kit_.messageBox(unparked, u"Kavrin", MessageIcon::Information, MessageButtons::Ok); });
     return 1;
   }
-  ProgressReporter progress(kit_, kProgressBar);
+  ProgressReporter progress(progressBar());
   worker.cancelRequested = false;
   const bool finish = answer == MessageAnswer::Yes;
   const RecordedOutcome outcome = runRecovery(fs_, *records, *recovery, finish, worker.cancelRequested, &progress);

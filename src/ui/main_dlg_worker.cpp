@@ -12,6 +12,10 @@
 
 namespace kavrin {
 
+std::function<void(int)> CMainDlg::progressBar() {
+  return [this](int position) { onWindow([&] { kit_.setProgressPosition(kProgressBar, position); }); };
+}
+
 bool CMainDlg::launch(WorkerOperation operation) {
   if (worker.running()) {
     worker.cancelRequested = true;

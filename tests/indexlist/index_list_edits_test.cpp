@@ -3,17 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
-#include "fakes/scripted_window_kit.h"
 #include "indexlist/index_list.h"
 #include "platform/path.h"
 
 namespace kavrin {
 namespace {
 
-using testing::ScriptedWindowKit;
 
 IndexItem item(Text path, bool selected = false, bool checked = false) {
   IndexItem it;
@@ -69,7 +68,6 @@ class IndexListEdits : public ::testing::Test {
     list.setTestErrorCount(2);
   }
   IndexList list;
-  ScriptedWindowKit kit;
 };
 
 TEST_F(IndexListEdits, InsertLandsInRangeAndTheMarkStaysWithItsRow) {
@@ -105,38 +103,38 @@ TEST_F(IndexListEdits, BulkInsertIsOneNotification) {
 TEST_F(IndexListEdits, DuplicateTestFollowsEveryKindOfEdit) {
   struct Case {
     const char* name;
-    std::function<void(IndexList&, ScriptedWindowKit&)> edit;
+    std::function<void(IndexList&)> edit;
     std::vector<Text> present;
     std::vector<Text> absent;
   };
   const Case cases[] = {
-      {"Untouched", [](IndexList&, ScriptedWindowKit&) {}, {u"/d/a", u"/d/b", u"/d/c"}, {u"/d/A", u"/d", u"/d/"}},
-      {"Insert", [](IndexList& l, ScriptedWindowKit&) { l.insertRow(0, item(u"/d/x")); }, {u"/d/x"}, {}},
-      {"SetSourcePath", [](IndexList& l, ScriptedWindowKit&) { l.setText(1, IndexColumn::SourcePath, u"/d/y"); },
+      {"Untouched", [](IndexList&) {}, {u"/d/a", u"/d/b", u"/d/c"}, {u"/d/A", u"/d", u"/d/"}},
+      {"Insert", [](IndexList& l) { l.insertRow(0, item(u"/d/x")); }, {u"/d/x"}, {}},
+      {"SetSourcePath", [](IndexList& l) { l.setText(1, IndexColumn::SourcePath, u"/d/y"); },
        {u"/d/y", u"/d/a"}, {u"/d/b"}},
-      {"SetOtherText", [](IndexList& l, ScriptedWindowKit&) { l.setText(1, IndexColumn::OldName, u"/d/z"); },
+      {"SetOtherText", [](IndexList& l) { l.setText(1, IndexColumn::OldName, u"/d/z"); },
        {u"/d/b"}, {u"/d/z"}},
-      {"RemoveOneOfTwoDuplicates", [](IndexList& l, ScriptedWindowKit&) { l.removeSelected(); },
+      {"RemoveOneOfTwoDuplicates", [](IndexList& l) { l.removeSelected(); },
        {u"/d/a", u"/d/b", u"/d/c"}, {}},
-      {"RemoveChecked", [](IndexList& l, ScriptedWindowKit& k) { l.removeChecked(k); },
+      {"RemoveChecked", [](IndexList& l) { l.removeChecked(); },
        {u"/d/a", u"/d/b"}, {u"/d/c"}},
       {"RemoveBothDuplicates",
-       [](IndexList& l, ScriptedWindowKit&) { l.setSelected(2, true); l.removeSelected(); },
+       [](IndexList& l) { l.setSelected(2, true); l.removeSelected(); },
        {u"/d/b", u"/d/c"}, {u"/d/a"}},
-      {"ClearAll", [](IndexList& l, ScriptedWindowKit&) { l.clearAll(); }, {}, {u"/d/a", u"/d/b", u"/d/c"}},
+      {"ClearAll", [](IndexList& l) { l.clearAll(); }, {}, {u"/d/a", u"/d/b", u"/d/c"}},
       {"EditRows",
-       [](IndexList& l, ScriptedWindowKit&) {
+       [](IndexList& l) {
          l.editRows(0, 1, [](IndexItem& it) { it.SourcePath += u"2"; });
        },
        {u"/d/a", u"/d/a2", u"/d/b2"}, {u"/d/b"}},
       {"GiveUpUndoRepoints",
-       [](IndexList& l, ScriptedWindowKit& k) {
+       [](IndexList& l) {
          l.setText(3, IndexColumn::Preview, u"c.new");
-         l.giveUpUndo(false, k, [](const IndexItem&) { return true; });
+         l.giveUpUndo([](const IndexItem&) { return true; });
        },
        {u"/d/No Info", u"/d/c.new"}, {u"/d/a", u"/d/b", u"/d/c"}},
       {"MovesAndSortKeepPaths",
-       [](IndexList& l, ScriptedWindowKit&) {
+       [](IndexList& l) {
          l.moveSelectedDown(2);
          l.sortByColumn(IndexColumn::SourcePath);
        },
@@ -152,7 +150,7 @@ TEST_F(IndexListEdits, DuplicateTestFollowsEveryKindOfEdit) {
       if (askedBefore) {
         EXPECT_FALSE(list.containsSourcePath(u"/d/x"));
       }
-      c.edit(list, kit);
+      c.edit(list);
       for (const Text& p : c.present) EXPECT_TRUE(list.containsSourcePath(p)) << toUtf8(p);
       for (const Text& p : c.absent) EXPECT_FALSE(list.containsSourcePath(p)) << toUtf8(p);
     }
@@ -164,28 +162,28 @@ TEST_F(IndexListEdits, DuplicateTestFollowsEveryKindOfEdit) {
 TEST_F(IndexListEdits, RevisionChangesExactlyWithWhatNamesComeFrom) {
   struct Case {
     const char* name;
-    std::function<void(IndexList&, ScriptedWindowKit&)> edit;
+    std::function<void(IndexList&)> edit;
     bool changes;
   };
   const Case cases[] = {
-      {"Insert", [](IndexList& l, ScriptedWindowKit&) { l.insertRow(9, item(u"/d/x")); }, true},
-      {"RemoveSelected", [](IndexList& l, ScriptedWindowKit&) { l.removeSelected(); }, true},
-      {"RemoveChecked", [](IndexList& l, ScriptedWindowKit& k) { l.removeChecked(k); }, true},
-      {"RemoveRows", [](IndexList& l, ScriptedWindowKit&) { l.removeRows({1}); }, true},
-      {"ClearAll", [](IndexList& l, ScriptedWindowKit&) { l.clearAll(); }, true},
-      {"Sort", [](IndexList& l, ScriptedWindowKit&) { l.sortByColumn(IndexColumn::SourcePath); }, true},
-      {"MoveDown", [](IndexList& l, ScriptedWindowKit&) { l.moveSelectedDown(1); }, true},
-      {"SetOldName", [](IndexList& l, ScriptedWindowKit&) { l.setText(0, IndexColumn::OldName, u"z"); }, true},
-      {"SetPreview", [](IndexList& l, ScriptedWindowKit&) { l.setText(0, IndexColumn::Preview, u"z"); }, true},
-      {"EditOldName", [](IndexList& l, ScriptedWindowKit&) { l.editRows(1, 1, [](IndexItem& it) { it.OldName += u"2"; }); },
+      {"Insert", [](IndexList& l) { l.insertRow(9, item(u"/d/x")); }, true},
+      {"RemoveSelected", [](IndexList& l) { l.removeSelected(); }, true},
+      {"RemoveChecked", [](IndexList& l) { l.removeChecked(); }, true},
+      {"RemoveRows", [](IndexList& l) { l.removeRows({1}); }, true},
+      {"ClearAll", [](IndexList& l) { l.clearAll(); }, true},
+      {"Sort", [](IndexList& l) { l.sortByColumn(IndexColumn::SourcePath); }, true},
+      {"MoveDown", [](IndexList& l) { l.moveSelectedDown(1); }, true},
+      {"SetOldName", [](IndexList& l) { l.setText(0, IndexColumn::OldName, u"z"); }, true},
+      {"SetPreview", [](IndexList& l) { l.setText(0, IndexColumn::Preview, u"z"); }, true},
+      {"EditOldName", [](IndexList& l) { l.editRows(1, 1, [](IndexItem& it) { it.OldName += u"2"; }); },
        true},
       {"EditSourcePath",
-       [](IndexList& l, ScriptedWindowKit&) { l.editRows(1, 1, [](IndexItem& it) { it.SourcePath += u"2"; }); }, true},
+       [](IndexList& l) { l.editRows(1, 1, [](IndexItem& it) { it.SourcePath += u"2"; }); }, true},
       {"GiveUpUndoRepoints",
-       [](IndexList& l, ScriptedWindowKit& k) { l.giveUpUndo(false, k, [](const IndexItem&) { return true; }); }, true},
-      {"SetResult", [](IndexList& l, ScriptedWindowKit&) { l.setText(0, IndexColumn::Result, u"OK"); }, false},
+       [](IndexList& l) { l.giveUpUndo([](const IndexItem&) { return true; }); }, true},
+      {"SetResult", [](IndexList& l) { l.setText(0, IndexColumn::Result, u"OK"); }, false},
       {"EditResultsAndPreviews",
-       [](IndexList& l, ScriptedWindowKit&) {
+       [](IndexList& l) {
          l.editRows(0, 3, [](IndexItem& it) {
            it.Result = u"OK";
            it.Preview = u"new";
@@ -194,20 +192,20 @@ TEST_F(IndexListEdits, RevisionChangesExactlyWithWhatNamesComeFrom) {
        },
        false},
       {"ChecksAndSelection",
-       [](IndexList& l, ScriptedWindowKit&) {
+       [](IndexList& l) {
          l.setAllChecked(true);
          l.setSelected(1, true);
          l.setAllSelected(false);
        },
        false},
-      {"MoveThatStays", [](IndexList& l, ScriptedWindowKit&) { l.moveRow(1, 1, 4); }, false},
+      {"MoveThatStays", [](IndexList& l) { l.moveRow(1, 1, 4); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     list.clearAll();
     SetUp();
     const std::uint64_t before = list.revision();
-    c.edit(list, kit);
+    c.edit(list);
     EXPECT_EQ(list.revision() != before, c.changes);
   }
 }
@@ -243,10 +241,10 @@ TEST_F(IndexListEdits, RemoveSelectedWithNothingSelectedChangesNothing) {
 }
 
 TEST_F(IndexListEdits, EmptyingTheListGivesUpTheUndo) {
-  const std::vector<std::pair<const char*, std::function<void(IndexList&, ScriptedWindowKit&)>>> removals = {
-      {"RemoveSelected", [](IndexList& l, ScriptedWindowKit&) { l.setAllSelected(true); l.removeSelected(); }},
-      {"RemoveChecked", [](IndexList& l, ScriptedWindowKit& k) { l.setAllChecked(true); l.removeChecked(k); }},
-      {"ClearAll", [](IndexList& l, ScriptedWindowKit&) { l.clearAll(); }},
+  const std::vector<std::pair<const char*, std::function<void(IndexList&)>>> removals = {
+      {"RemoveSelected", [](IndexList& l) { l.setAllSelected(true); l.removeSelected(); }},
+      {"RemoveChecked", [](IndexList& l) { l.setAllChecked(true); l.removeChecked(); }},
+      {"ClearAll", [](IndexList& l) { l.clearAll(); }},
   };
   for (const auto& [name, remove] : removals) {
     SCOPED_TRACE(name);
@@ -254,7 +252,7 @@ TEST_F(IndexListEdits, EmptyingTheListGivesUpTheUndo) {
     SetUp();
     list.setMarkedRow(0);
     Recorder recorder(list);
-    remove(list, kit);
+    remove(list);
     EXPECT_TRUE(list.empty());
     EXPECT_FALSE(list.undoAvailable());
     EXPECT_EQ(list.testErrorCount(), 0);
@@ -265,44 +263,25 @@ TEST_F(IndexListEdits, EmptyingTheListGivesUpTheUndo) {
 
 TEST_F(IndexListEdits, RemoveCheckedDeselectsAllAndDropsTheCheckedRows) {
   list.setMarkedRow(1);
-  list.removeChecked(kit);
+  EXPECT_TRUE(list.removeChecked());
   EXPECT_EQ(paths(list), (std::vector<std::string>{"/d/a", "/d/b"}));
   EXPECT_FALSE(list.row(0).selected);
   EXPECT_FALSE(list.markedRow().has_value());
-  EXPECT_TRUE(kit.messages.empty());
 }
 
-TEST_F(IndexListEdits, RemoveCheckedWarnsWhenNoRowIsChecked) {
+TEST_F(IndexListEdits, RemoveCheckedWithoutACheckedRowChangesNothing) {
   for (bool emptyList : {false, true}) {
     SCOPED_TRACE(emptyList ? "empty list" : "nothing checked");
-    kit.messages.clear();
     if (emptyList) list.clearAll();
     else list.setAllChecked(false);
+    list.setAllSelected(true);
     const std::vector<std::string> before = paths(list);
-    list.removeChecked(kit);
-    ASSERT_EQ(kit.messages.size(), 1u);
-    EXPECT_EQ(kit.messages[0].text, u"No checked  item has been found!");
-    EXPECT_EQ(kit.messages[0].caption, u"Kavrin");
-    EXPECT_EQ(kit.messages[0].icon, MessageIcon::Warning);
-    EXPECT_EQ(kit.messages[0].buttons, MessageButtons::Ok);
+    Recorder recorder(list);
+    EXPECT_FALSE(list.removeChecked());
     EXPECT_EQ(paths(list), before);
+    EXPECT_TRUE(std::all_of(list.rows().begin(), list.rows().end(), [](const IndexItem& r) { return r.selected; }));
+    EXPECT_TRUE(recorder.events.empty());
   }
-}
-
-TEST_F(IndexListEdits, GiveUpUndoAsksAndStopsOnNo) {
-  list.setText(1, IndexColumn::Preview, u"b.new");
-  kit.answerNext(MessageAnswer::No);
-  Recorder recorder(list);
-  EXPECT_FALSE(list.giveUpUndo(true, kit, [](const IndexItem&) { return true; }));
-  ASSERT_EQ(kit.messages.size(), 1u);
-  EXPECT_EQ(kit.messages[0].text,
-            u"If you apply this operation you will lose the undo of your last operation. Do you want to continue?");
-  EXPECT_EQ(kit.messages[0].caption, u"Confirmation...");
-  EXPECT_EQ(kit.messages[0].icon, MessageIcon::Question);
-  EXPECT_EQ(kit.messages[0].buttons, MessageButtons::YesNo);
-  EXPECT_TRUE(list.undoAvailable());
-  EXPECT_EQ(list.row(1).SourcePath, u"/d/b");
-  EXPECT_TRUE(recorder.events.empty());
 }
 
 // Only the rows the rename did are re-pointed: the predicate stands for the
@@ -316,10 +295,9 @@ TEST_F(IndexListEdits, GiveUpUndoRepointsOnlyTheRowsTheRenameDid) {
     list.setText(1, IndexColumn::Preview, u"b.new");
     list.insertRow(4, item(u"bare"));
     list.setText(4, IndexColumn::Preview, u"bare.new");
-    kit.answerNext(MessageAnswer::Yes);
     Recorder recorder(list);
     list.setText(3, IndexColumn::Preview, u"c.new");
-    EXPECT_TRUE(list.giveUpUndo(true, kit, renamed));
+    list.giveUpUndo(renamed);
     EXPECT_FALSE(list.undoAvailable());
     EXPECT_EQ(recorder.events.back(), "undo off");
     const IndexItem& moved = list.row(1);
@@ -332,12 +310,14 @@ TEST_F(IndexListEdits, GiveUpUndoRepointsOnlyTheRowsTheRenameDid) {
   }
 }
 
-TEST_F(IndexListEdits, GiveUpUndoWithoutUndoOrQuestionAsksNothing) {
-  const auto none = [](const IndexItem&) { return false; };
-  EXPECT_TRUE(list.giveUpUndo(false, kit, none));  // gives it up, silently
-  EXPECT_FALSE(list.undoAvailable());
-  EXPECT_TRUE(list.giveUpUndo(true, kit, none));  // nothing left to give up
-  EXPECT_TRUE(kit.messages.empty());
+TEST_F(IndexListEdits, GiveUpUndoWithoutUndoChangesNoRow) {
+  const auto every = [](const IndexItem&) { return true; };
+  list.setUndoAvailable(false);
+  list.setText(1, IndexColumn::Preview, u"b.new");
+  Recorder recorder(list);
+  list.giveUpUndo(every);
+  EXPECT_EQ(list.row(1).SourcePath, u"/d/b");
+  EXPECT_TRUE(recorder.events.empty());
 }
 
 TEST_F(IndexListEdits, CheckAllKeepsSelectionAndOrder) {

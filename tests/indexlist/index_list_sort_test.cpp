@@ -8,7 +8,7 @@
 #include <string>
 
 #include "indexlist/index_list.h"
-#include "indexlist/sort_key.h"
+#include "platform/sort_key.h"
 
 namespace kavrin {
 namespace {

@@ -3,7 +3,6 @@
 #include <initializer_list>
 #include <utility>
 
-#include "fakes/scripted_window_kit.h"
 #include "naming/control_numbers.h"
 #include "naming/error_codes.h"
 #include "naming/letter_index.h"
@@ -12,29 +11,14 @@
 namespace kavrin {
 namespace {
 
-using testing::FakeControl;
-using testing::ScriptedWindowKit;
-
-constexpr TextView kS1 = u"You can not use any of the following characters:   \\ / : * ? \" < > |";
-constexpr TextView kS3 = u"You can not use any of the following characters:   \\ : * ? \" < > |";
-
-// The main dialog's side of the checks: the settings, errorDetail, the open
-// balloon, and a write-back that behaves like the dialog's data exchange
-// (stops at the first control it cannot write, with a beep and the focus there).
+// The main dialog's side of the checks: the settings, errorDetail, and a
+// write-back that keeps the Format it was given (or, while writes fail,
+// nothing, as the dialog's data exchange may).
 class TemplateChecksTest : public ::testing::Test {
  protected:
   void writeBack() {
     ++writeBacks;
-    const std::pair<int, Text> fields[] = {
-        {kDestinationEdit, u"/dest"}, {kCurrentPathEdit, u"/home"}, {kFormatEdit, settings.Format},
-        {kSuffixEdit, settings.Suffix}, {kStartFromEdit, settings.StartFrom}};
-    for (const auto& [control, text] : fields) {
-      if (!kit.setControlText(control, text)) {
-        kit.beep();
-        kit.setFocus(control);
-        return;
-      }
-    }
+    if (!failWrites) writtenFormat = settings.Format;
   }
 
   // Runs a check that must refuse with code; answers the control it points at.
@@ -50,146 +34,13 @@ class TemplateChecksTest : public ::testing::Test {
     return -1;
   }
 
-  ScriptedWindowKit kit;
   NamingSettings settings;
   Text errorDetail;
   int writeBacks = 0;
-  BalloonHandle openBalloon = 0;
+  bool failWrites = false;
+  Text writtenFormat;
   TemplateChecks checks{settings, errorDetail, [this] { writeBack(); }};
 };
-
-// ---- typing checks ---------------------------------------------------------
-
-struct Field {
-  int control;
-  Text NamingSettings::*setting;
-  void (TemplateChecks::*changed)(WindowKit&, BalloonHandle&);
-};
-const Field kStart{kStartFromEdit, &NamingSettings::StartFrom, &TemplateChecks::startFromChanged};
-const Field kFormat{kFormatEdit, &NamingSettings::Format, &TemplateChecks::formatChanged};
-const Field kSuffix{kSuffixEdit, &NamingSettings::Suffix, &TemplateChecks::suffixChanged};
-
-struct TypingCase {
-  const char* name;
-  const Field& field;
-  bool numbers;
-  const char16_t* before;   // the field's setting before the keystroke
-  const char16_t* typed;    // the edit's text after the keystroke
-  const char16_t* edit;     // the edit's text after the check
-  const char16_t* after;    // the field's setting after the check
-  const char16_t* title;    // nullptr: accepted
-  TextView text;
-};
-
-constexpr TextView kOnlyNumbers = u"You can only type numbers here.";
-constexpr TextView kOnlyLetters = u"You can only type letters here.";
-
-TEST_F(TemplateChecksTest, TypingRefusesTheKeystrokeAndRestoresTheEdit) {
-  const TypingCase cases[] = {
-      {"format/asterisk", kFormat, true, u"Photo", u"Photo*", u"Photo", u"Photo", u"Unacceptable Character ' * '", kS3},
-      {"format/slash allowed", kFormat, true, u"Photo", u"Photo/", u"Photo/", u"Photo/", nullptr, {}},
-      {"format/colon inside", kFormat, true, u"ab", u"a:b", u"ab", u"ab", u"Unacceptable Character ' : '", kS3},
-      {"suffix/slash", kSuffix, true, u"jpg", u"jpg/", u"jpg", u"jpg", u"Unacceptable Character ' / '", kS1},
-      {"suffix/quote", kSuffix, true, u"", u"\"", u"", u"", u"Unacceptable Character ' \" '", kS1},
-      {"suffix/plain", kSuffix, true, u"jp", u"jpg", u"jpg", u"jpg", nullptr, {}},
-      // "Start From:" stores nothing when accepted: the pass reads the edit.
-      {"start/x after 12", kStart, true, u"12", u"12x", u"12", u"12", u"Unacceptable Character ' X '", kOnlyNumbers},
-      {"start/5 after BA", kStart, false, u"BA", u"BA5", u"BA", u"BA", u"Unacceptable Character ' 5 '", kOnlyLetters},
-      {"start/drops the last character", kStart, true, u"1", u"1x2", u"1x", u"1x", u"Unacceptable Character ' X '",
-       kOnlyNumbers},
-      {"start/numbers default", kStart, true, u"9", u"-", u"1", u"1", u"Unacceptable Character ' - '", kOnlyNumbers},
-      {"start/letters default", kStart, false, u"B", u"7", u"A", u"A", u"Unacceptable Character ' 7 '", kOnlyLetters},
-      {"start/only ASCII letters", kStart, false, u"B", u"B\u00e9", u"B", u"B", u"Unacceptable Character ' \u00e9 '",
-       kOnlyLetters},
-      {"start/small letters", kStart, false, u"B", u"ba", u"ba", u"B", nullptr, {}},
-      {"start/cleared", kStart, true, u"7", u"", u"", u"7", nullptr, {}},
-  };
-  for (const TypingCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScriptedWindowKit caseKit;  // fresh controls and balloons for each case
-    openBalloon = 0;
-    settings.Numeric = c.numbers ? 1 : 0;
-    settings.*c.field.setting = c.before;
-    FakeControl& edit = caseKit.control(c.field.control);
-    edit.text = c.typed;
-
-    (checks.*c.field.changed)(caseKit, openBalloon);
-
-    EXPECT_EQ(edit.text, c.edit);
-    EXPECT_EQ(settings.*c.field.setting, c.after);
-    EXPECT_TRUE(errorDetail.empty());
-    if (c.title == nullptr) {
-      EXPECT_TRUE(caseKit.balloons.empty());
-      EXPECT_EQ(openBalloon, 0);
-      continue;
-    }
-    ASSERT_EQ(caseKit.balloons.size(), 1u);
-    const auto& balloon = caseKit.balloons[0];
-    EXPECT_EQ(balloon.control, c.field.control);
-    EXPECT_EQ(balloon.icon, BalloonIcon::Warning);
-    EXPECT_EQ(balloon.title, c.title);
-    EXPECT_EQ(balloon.text, c.text);
-    EXPECT_EQ(openBalloon, balloon.handle);
-    const int end = static_cast<int>(edit.text.size());
-    EXPECT_EQ(edit.caretStart, end);
-    EXPECT_EQ(edit.caretEnd, end);
-  }
-}
-
-TEST_F(TemplateChecksTest, EveryKeystrokeClosesTheOpenBalloonFirst) {
-  kit.control(kFormatEdit).text = u"a*";
-  checks.formatChanged(kit, openBalloon);
-  const BalloonHandle first = openBalloon;
-  ASSERT_NE(first, 0);
-
-  kit.control(kSuffixEdit).text = u"png";  // a good keystroke in another field
-  checks.suffixChanged(kit, openBalloon);
-  EXPECT_EQ(openBalloon, 0);
-  EXPECT_EQ(kit.openBalloon, 0);
-  EXPECT_EQ(settings.Suffix, u"png");
-}
-
-// A real edit raises its change notification when the restore writes it, so
-// the check runs again inside the report of the first refusal.
-TEST_F(TemplateChecksTest, ARestoreThatIsRefusedAgainKeepsBothReportsWhole) {
-  struct NotifyingKit : ScriptedWindowKit {
-    std::function<void()> changed;
-    bool setControlText(int control, TextView text) override {
-      const bool written = ScriptedWindowKit::setControlText(control, text);
-      changed();
-      return written;
-    }
-  } notifying;
-  notifying.changed = [&] { checks.startFromChanged(notifying, openBalloon); };
-  notifying.control(kStartFromEdit).text = u"1x2";  // x typed in the middle
-
-  checks.startFromChanged(notifying, openBalloon);
-
-  EXPECT_EQ(notifying.control(kStartFromEdit).text, u"1");
-  ASSERT_EQ(notifying.balloons.size(), 2u);
-  for (const auto& balloon : notifying.balloons) EXPECT_EQ(balloon.title, u"Unacceptable Character ' X '");
-  EXPECT_EQ(openBalloon, notifying.balloons.back().handle);
-  EXPECT_TRUE(errorDetail.empty());
-}
-
-TEST_F(TemplateChecksTest, TypingSeesOnlyTheFirst259Characters) {
-  Text typed(259, u'x');
-  typed += u"*";  // beyond what the check reads
-  kit.control(kFormatEdit).text = typed;
-  checks.formatChanged(kit, openBalloon);
-  EXPECT_TRUE(kit.balloons.empty());
-  EXPECT_EQ(settings.Format, Text(259, u'x'));
-}
-
-TEST_F(TemplateChecksTest, AnUnreadableEditChangesNothing) {
-  struct UnreadableKit : ScriptedWindowKit {
-    std::optional<Text> controlText(int) override { return std::nullopt; }
-  } unreadable;
-  settings.Format = u"/i";
-  checks.formatChanged(unreadable, openBalloon);
-  EXPECT_EQ(settings.Format, u"/i");
-  EXPECT_TRUE(unreadable.balloons.empty());
-}
 
 // ---- full check of "Start From:" ------------------------------------------
 
@@ -252,15 +103,6 @@ TEST_F(TemplateChecksTest, EmptyStartFromTakesTheModesDefault) {
   }
 }
 
-TEST_F(TemplateChecksTest, ClearedStartFromPassesTypingAndTheNextPassSetsTheDefault) {
-  settings.Numeric = 0;
-  kit.control(kStartFromEdit).text = u"";
-  checks.startFromChanged(kit, openBalloon);
-  EXPECT_TRUE(kit.balloons.empty());
-  EXPECT_TRUE(checks.validateStartFrom(*kit.controlText(kStartFromEdit), true, true));
-  EXPECT_EQ(settings.StartFrom, u"A");
-}
-
 // ---- full check of "Format:" ----------------------------------------------
 
 struct FormatCase {
@@ -301,25 +143,25 @@ TEST_F(TemplateChecksTest, FullCheckOfFormatRepairsAndRefuses) {
       EXPECT_EQ(settings.Format, c.after);
       EXPECT_EQ(writeBacks, c.writtenBack ? 1 : 0);
       if (c.writtenBack) {
-        EXPECT_EQ(kit.control(kFormatEdit).text, c.after);
+        EXPECT_EQ(writtenFormat, c.after);
       }
     }
   }
 }
 
 TEST_F(TemplateChecksTest, AFailingWriteBackDoesNotStopTheCheck) {
-  kit.control(kFormatEdit).failWrites = true;
+  failWrites = true;
   settings.Format = u"Photo";
   EXPECT_EQ(refusedWith(kErrFormatNoIndex, [&] { checks.validateFormat(settings.Format, true, true); }),
             kFormatEdit);
   EXPECT_EQ(settings.Format, u"/i Photo");
-  EXPECT_EQ(kit.beeps, 1);
-  EXPECT_EQ(kit.focused, kFormatEdit);
+  EXPECT_EQ(writeBacks, 1);
 
   settings.Format = u"  /i";
   EXPECT_TRUE(checks.validateFormat(settings.Format, true, true));
   EXPECT_EQ(settings.Format, u"/i");
-  EXPECT_EQ(kit.beeps, 2);
+  EXPECT_EQ(writeBacks, 2);
+  EXPECT_TRUE(writtenFormat.empty());
 }
 
 // ---- suffix ----------------------------------------------------------------

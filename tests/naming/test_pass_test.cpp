@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "indexlist/index_list.h"
-#include "naming/test_pass.h"
+#include "indexlist/list_test_pass.h"
 #include "platform/path.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix_temp_folder.h"

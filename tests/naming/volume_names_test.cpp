@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "indexlist/index_list.h"
-#include "naming/test_pass.h"
+#include "indexlist/list_test_pass.h"
 #include "operations/operation_plans.h"
 #include "operations/recorded_operation.h"
 #include "operations/safe_order.h"

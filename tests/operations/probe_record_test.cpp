@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <ostream>
 
-#include "fakes/scripted_window_kit.h"
 #include "indexlist/index_list.h"
 #include "operations/operation_context.h"
 #include "operations/operation_plans.h"
@@ -58,10 +58,9 @@ TEST_P(UnrecordedFolder, ReverseAfterTheProbe) {
   EXPECT_EQ(probeRecord(fs, *copy), 0u);
   EXPECT_EQ(copy->steps.front().state, StepState::Done);
 
-  ScriptedWindowKit kit;
   IndexList list;
-  ProgressReporter progress(kit, kProgressBar);
-  OperationContext context{kit, fs, list, cancel, progress};
+  ProgressReporter progress([](int) {});
+  OperationContext context{[](const std::function<void()>& call) { call(); }, fs, list, cancel, progress};
   PosixRecordStore records(state.path());
   const RecordedOutcome reverse = runRecorded(context, records, planUndo(*copy), true);
   EXPECT_EQ(entryExists(folder.native("dest/copy")), c.folderStays);

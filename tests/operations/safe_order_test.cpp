@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "fakes/scripted_window_kit.h"
 #include "operations/operation_plans.h"
 #include "operations/progress_reporter.h"
 #include "operations/recorded_operation.h"
@@ -147,9 +146,8 @@ TEST_P(SafeOrder, RenamesTheWholeListAndTheUndoTakesItBack) {
 
   // The progress counts each row of a plan once, also a row that a cycle
   // parks at a temporary name and takes on later.
-  ScriptedWindowKit kit;
   const OperationRecord plan = planSafeRename(pass, rows, false);
-  ProgressReporter progress(kit, kProgressBar);
+  ProgressReporter progress([](int) {});
   const RecordedOutcome done = runRecorded(fs, records, plan, false, cancel, &progress);
   ASSERT_EQ(done.answer, 1) << toNative(done.message);
   EXPECT_EQ(progress.position(), rowsIn(plan));
@@ -160,7 +158,7 @@ TEST_P(SafeOrder, RenamesTheWholeListAndTheUndoTakesItBack) {
   EXPECT_EQ(contentsOf(work.native()), expectedAfter(c, before));
 
   const OperationRecord undo = planUndo(*done.record);
-  ProgressReporter undoProgress(kit, kProgressBar);
+  ProgressReporter undoProgress([](int) {});
   const RecordedOutcome undone = runRecorded(fs, records, undo, true, cancel, &undoProgress);
   EXPECT_EQ(undone.answer, 1);
   EXPECT_EQ(undoProgress.position(), rowsIn(undo));

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "indexlist/index_item.h"
+#include "naming/index_item.h"
 #include "persistence/profile_document.h"
 #include "persistence/profile_text.h"
 #include "persistence/project_reader.h"

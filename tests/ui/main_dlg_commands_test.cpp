@@ -158,7 +158,27 @@ TEST_F(MainDlgCommands, RemoveCheckedWithoutACheckedRowWarns) {
     EXPECT_EQ(kit.messages[0].text, u"No checked  item has been found!");
     EXPECT_EQ(kit.messages[0].caption, u"Kavrin");
     EXPECT_EQ(kit.messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(kit.messages[0].buttons, MessageButtons::Ok);
   }
+}
+
+// A command that would make the last rename's undo useless asks first; a
+// "No" leaves the undo and every row as they were.
+TEST_F(MainDlgCommands, GivingUpTheUndoAsksAndStopsOnNo) {
+  setRows("ab");
+  dlg.indexList.setText(1, IndexColumn::Preview, u"b.new");
+  dlg.indexList.setUndoAvailable(true);
+  kit.answerNext(MessageAnswer::No);
+  command(kPreviewButton);
+  ASSERT_EQ(kit.messages.size(), 1u);
+  EXPECT_EQ(kit.messages[0].text,
+            u"If you apply this operation you will lose the undo of your last operation. Do you want to continue?");
+  EXPECT_EQ(kit.messages[0].caption, u"Confirmation...");
+  EXPECT_EQ(kit.messages[0].icon, MessageIcon::Question);
+  EXPECT_EQ(kit.messages[0].buttons, MessageButtons::YesNo);
+  EXPECT_TRUE(dlg.indexList.undoAvailable());
+  EXPECT_EQ(dlg.indexList.row(1).SourcePath, u"/src/b");
+  EXPECT_EQ(dlg.indexList.row(1).Preview, u"b.new");
 }
 
 TEST_F(MainDlgCommands, ListMenusOpenAtTheCursorOnlyWithAMarkedRow) {

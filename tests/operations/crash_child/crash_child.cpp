@@ -14,12 +14,12 @@
 // error names it), 4 when there was nothing to recover.
 
 #include <atomic>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "fakes/scripted_window_kit.h"
 #include "indexlist/index_list.h"
 #include "operations/crash_scenario.h"
 #include "operations/operation_context.h"
@@ -80,13 +80,12 @@ int recover(const std::string& records, bool finish) {
 }
 
 int run(Scenario scenario, bool undo, const std::string& work, const std::string& records, std::size_t files) {
-  testing::ScriptedWindowKit kit;  // this thread is its window thread: calls onto it run inline
   PosixFileSystem fs;
   PosixRecordStore store(fromNative(records));
   IndexList list;
   std::atomic<bool> cancel{false};
-  ProgressReporter progress(kit, kProgressBar);
-  OperationContext context{kit, fs, list, cancel, progress};
+  ProgressReporter progress([](int) {});
+  OperationContext context{[](const std::function<void()>& call) { call(); }, fs, list, cancel, progress};
   list.insertRows(0, rowsOf(scenario, work, files));
 
   RecordedOutcome outcome;

@@ -1,4 +1,4 @@
-#include "operations/worker_operation.h"
+#include "ui/worker_operation.h"
 
 namespace kavrin {
 namespace {

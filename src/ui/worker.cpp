@@ -1,4 +1,4 @@
-#include "operations/worker.h"
+#include "ui/worker.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "naming/validation_report.h"
+#include "ui/validation_report.h"
 
 namespace kavrin {
 namespace {

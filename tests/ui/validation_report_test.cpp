@@ -5,7 +5,7 @@
 #include "fakes/scripted_window_kit.h"
 #include "naming/control_numbers.h"
 #include "naming/error_codes.h"
-#include "naming/validation_report.h"
+#include "ui/validation_report.h"
 
 namespace kavrin {
 namespace {

@@ -1,4 +1,4 @@
-#include "indexlist/sort_key.h"
+#include "platform/sort_key.h"
 
 #include <algorithm>
 #include <cstdint>
