@@ -1,6 +1,11 @@
 # The Windows build's targets, included by the top CMakeLists.txt when it
-# cross-builds with cmake/mingw-w64.cmake. The core builds unchanged; the
-# Win32 services, and kavrin-cli.exe that needs them, are still to come.
+# cross-builds with cmake/mingw-w64.cmake: the core unchanged, the Win32
+# services beside it, and kavrin-cli.exe on both.
+
+# Win32 services: file system, records, settings in the registry, shell.
+file(GLOB KAVRIN_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/win32/*.cpp)
+add_library(kavrin_win32 STATIC ${KAVRIN_WIN32_SOURCES})
+target_link_libraries(kavrin_win32 PUBLIC kavrin_core shell32 ole32 uuid advapi32)
 
 if(NOT KAVRIN_WITH_TESTS)
   return()
