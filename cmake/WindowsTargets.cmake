@@ -7,6 +7,15 @@ file(GLOB KAVRIN_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platfor
 add_library(kavrin_win32 STATIC ${KAVRIN_WIN32_SOURCES})
 target_link_libraries(kavrin_win32 PUBLIC kavrin_core shell32 ole32 uuid advapi32)
 
+# The command line: the CLI's own sources, its Windows entry (wmain, so
+# that arguments arrive as UTF-16) instead of main.cpp.
+file(GLOB KAVRIN_CLI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/cli/*.cpp)
+list(REMOVE_ITEM KAVRIN_CLI_SOURCES ${CMAKE_SOURCE_DIR}/src/cli/main.cpp)
+add_executable(kavrin-cli ${KAVRIN_CLI_SOURCES} ${CMAKE_SOURCE_DIR}/src/cli/win32/wmain.cpp)
+target_link_libraries(kavrin-cli PRIVATE kavrin_win32 kavrin_core)
+target_compile_definitions(kavrin-cli PRIVATE KAVRIN_VERSION="${PROJECT_VERSION}")
+target_link_options(kavrin-cli PRIVATE -municode)
+
 if(NOT KAVRIN_WITH_TESTS)
   return()
 endif()
@@ -47,3 +56,12 @@ list(TRANSFORM KAVRIN_PORTABLE_TESTS PREPEND ${CMAKE_SOURCE_DIR}/tests/)
 add_executable(kavrin_windows_tests ${KAVRIN_PORTABLE_TESTS})
 target_include_directories(kavrin_windows_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(kavrin_windows_tests PRIVATE kavrin_core gtest gmock gtest_main)
+
+# The Win32 services under the tables of the POSIX ones, and kavrin-cli.exe
+# run as a program, under Wine by scripts/test-windows.
+file(GLOB KAVRIN_WIN32_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/platform/win32_*_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/cli/windows_*_test.cpp)
+add_executable(kavrin_windows_service_tests ${KAVRIN_WIN32_TESTS})
+target_include_directories(kavrin_windows_service_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(kavrin_windows_service_tests PRIVATE kavrin_win32 kavrin_core gtest gtest_main)
+add_dependencies(kavrin_windows_service_tests kavrin-cli)

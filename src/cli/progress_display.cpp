@@ -1,4 +1,5 @@
 #include "cli/progress_display.h"
+#include "platform/native_services.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -62,13 +63,13 @@ void ProgressDisplay::show(std::int64_t position) {
   if (now - started_ < kMoment || now - lastShown_ < (terminal_ ? kRedraw : kPlainLine)) return;
   lastShown_ = now;
   const std::string text = line(position, std::chrono::duration<double>(now - started_).count());
-  std::fputs(text.c_str(), stderr);
+  native::writeText(native::StandardStream::Error, text);
   std::fflush(stderr);
   drawn_ = true;
 }
 
 void ProgressDisplay::end() {
-  if (active_ && drawn_ && terminal_) std::fputs("\r\033[K", stderr);
+  if (active_ && drawn_ && terminal_) native::writeText(native::StandardStream::Error, "\r\033[K");
   std::fflush(stderr);
   active_ = drawn_ = false;
 }

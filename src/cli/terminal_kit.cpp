@@ -1,4 +1,5 @@
 #include "cli/terminal_kit.h"
+#include "platform/native_services.h"
 
 #include <cstdio>
 
@@ -9,7 +10,7 @@ void writeMessage(TextView title, TextView text) {
   std::string line = "kavrin-cli: ";
   if (!title.empty()) line += toUtf8(title) + ": ";
   line += toUtf8(text) + "\n";
-  std::fputs(line.c_str(), stderr);
+  native::writeText(native::StandardStream::Error, line);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace kavrin::posix {
 namespace {
@@ -38,6 +41,16 @@ int terminalColumns() {
   winsize size{};
   if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return 0;
   return size.ws_col;
+}
+
+void writeText(StandardStream stream, std::string_view utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stream == StandardStream::Error ? stderr : stdout);
+}
+
+Text workingFolder() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? Text() : fromNative(folder.native());
 }
 
 StopSignals::StopSignals(std::atomic<bool>& flag) {

@@ -6,6 +6,9 @@
 // record instead of dying in the middle of one.
 
 #include <atomic>
+#include <string_view>
+
+#include "platform/text.h"
 
 namespace kavrin::posix {
 
@@ -15,6 +18,12 @@ bool isTerminal(StandardStream stream);
 
 // The columns of the terminal on standard error; 0 when it has none.
 int terminalColumns();
+
+// The UTF-8 text written to standard output or standard error as it is.
+void writeText(StandardStream stream, std::string_view utf8);
+
+// The process's working folder; empty when it cannot be read.
+Text workingFolder();
 
 // While it lives, SIGINT, SIGTERM and SIGHUP set the flag and the process
 // goes on; the signal last caught is kept for the exit status. One at a
