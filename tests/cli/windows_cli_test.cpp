@@ -149,5 +149,16 @@ TEST_F(WindowsCli, RenamesInListOrderRefusesWhatWindowsCannotTakeAndUndoesIt) {
   EXPECT_EQ(namesIn(dir.path()).size(), 40u);
 }
 
+// A name no code page holds whole reaches the program as it is (wmain's
+// UTF-16 arguments) and leaves it as UTF-8 when the output is redirected.
+TEST_F(WindowsCli, TakesAnyNameAndWritesItAsUtf8WhenRedirected) {
+  const Text name = u"\u00e9t\u00e9 \u0416 \U0001F600.txt";
+  writeFile(dir.path(name), "x");
+  const CliRun run = runCli(scratch, {u"preview", u"--format", u"/n/i", dir.path(name)});
+  EXPECT_EQ(run.status, 0u) << run.output;
+  EXPECT_NE(run.output.find(toUtf8(name)), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find('\r'), std::string::npos);  // lines end as on Linux
+}
+
 }  // namespace
 }  // namespace kavrin
