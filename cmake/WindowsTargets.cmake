@@ -59,8 +59,8 @@ target_link_libraries(kavrin_windows_tests PRIVATE kavrin_core gtest gmock gtest
 
 # The Win32 services under the tables of the POSIX ones, and kavrin-cli.exe
 # run as a program, under Wine by scripts/test-windows.
-file(GLOB KAVRIN_WIN32_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/platform/win32_*_test.cpp
-  ${CMAKE_SOURCE_DIR}/tests/cli/windows_*_test.cpp)
+file(GLOB KAVRIN_WIN32_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/platform/win32/*_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/cli/win32/*_test.cpp)
 add_executable(kavrin_windows_service_tests ${KAVRIN_WIN32_TESTS})
 target_include_directories(kavrin_windows_service_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(kavrin_windows_service_tests PRIVATE kavrin_win32 kavrin_core gtest gtest_main)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/path.h"
+#include "platform/record_names.h"
 #include "platform/win32/win32_handle.h"
 #include "platform/win32/win32_known_folders.h"
 #include "platform/win32/win32_listing.h"
@@ -16,10 +17,11 @@ namespace {
 
 using win32::Handle;
 
-constexpr TextView kOpenSuffix = u".open";
-constexpr TextView kSealedSuffix = u".kvr";
-constexpr TextView kHoldSuffix = u".recovery";
-constexpr std::size_t kMaxIdLength = 200;
+using record_names::isValidId;
+using record_names::kHoldSuffix;
+using record_names::kOpenSuffix;
+using record_names::kSealedSuffix;
+
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // The writer's handle: what it needs to append, cut, rename and delete.
 constexpr DWORD kWriterAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
@@ -29,30 +31,13 @@ Text recordFolder() {
   return local ? joinPath(*local, u"Kavrin", kWindowsPaths) : Text();
 }
 
-bool isIdCharacter(char16_t c) {
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
-}
-
-// With no separator, no ':' and no leading '.', an id names nothing but a
-// file in the folder.
-bool validId(TextView id) {
-  return !id.empty() && id.size() <= kMaxIdLength && id.front() != u'.' &&
-         std::all_of(id.begin(), id.end(), isIdCharacter);
-}
-
-std::optional<Text> idOfFileName(TextView name, TextView suffix) {
-  if (!name.ends_with(suffix)) return std::nullopt;
-  name.remove_suffix(suffix.size());
-  return validId(name) ? std::optional<Text>(Text(name)) : std::nullopt;
-}
-
 struct RecordPaths {
   std::wstring open;
   std::wstring sealed;
 };
 
 std::optional<RecordPaths> recordPaths(const Text& folder, TextView id) {
-  if (folder.empty() || !validId(id)) return std::nullopt;
+  if (folder.empty() || !isValidId(id)) return std::nullopt;
   const Text stem = joinPath(folder, id, kWindowsPaths);
   const auto open = win32::callPath(stem + Text(kOpenSuffix));
   const auto sealed = win32::callPath(stem + Text(kSealedSuffix));
@@ -143,11 +128,7 @@ Text holderOf(const std::wstring& path) {
   char buffer[256];
   DWORD got = 0;
   if (!file.valid() || !::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) got = 0;
-  std::string_view text(buffer, got);
-  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  const std::size_t space = text.find(' ');
-  if (space == std::string_view::npos) return u"another running copy of Kavrin";
-  return u"process " + fromUtf8(text.substr(0, space)) + u" (" + fromUtf8(text.substr(space + 1)) + u")";
+  return record_names::holderOf(std::string_view(buffer, got));
 }
 
 std::string thisProcess() {
@@ -172,7 +153,7 @@ Win32RecordStore::Win32RecordStore() : folder_(recordFolder()) {}
 Win32RecordStore::Win32RecordStore(Text folder) : folder_(std::move(folder)) {}
 
 std::unique_ptr<RecordFile> Win32RecordStore::create(TextView id, Text& error) {
-  if (!validId(id)) {
+  if (!isValidId(id)) {
     error = u"Cannot write the operation record: \"" + Text(id) + u"\" is not a valid record name";
     return nullptr;
   }
@@ -214,14 +195,10 @@ std::vector<RecordName> Win32RecordStore::list() const {
   std::vector<RecordName> names;
   if (folder_.empty()) return names;
   win32::forEachFolderEntryUntil(folder_, [&](const DirEntry& entry) {
-    if (const auto id = idOfFileName(entry.name, kOpenSuffix))
-      names.push_back({*id, true});
-    else if (const auto sealed = idOfFileName(entry.name, kSealedSuffix))
-      names.push_back({*sealed, false});
+    if (std::optional<RecordName> record = record_names::recordOfFile(entry.name)) names.push_back(std::move(*record));
     return true;
   });
-  // Ids begin with their time, so the newest sorts last as a text.
-  std::sort(names.begin(), names.end(), [](const RecordName& a, const RecordName& b) { return a.id > b.id; });
+  record_names::sortNewestFirst(names);
   return names;
 }
 
@@ -257,7 +234,7 @@ bool Win32RecordStore::remove(TextView id) {
 }
 
 std::unique_ptr<RecordHold> Win32RecordStore::hold(TextView id, Text& holder) {
-  if (!validId(id) || folder_.empty()) {
+  if (!isValidId(id) || folder_.empty()) {
     holder = u"the operation record \"" + Text(id) + u"\" is not a valid record name";
     return nullptr;
   }

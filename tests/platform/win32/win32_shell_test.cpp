@@ -6,7 +6,7 @@
 #include "platform/path.h"
 #include "platform/win32/win32_com.h"
 #include "platform/win32/win32_shell_services.h"
-#include "platform/win32_temp_folder.h"
+#include "platform/win32/win32_temp_folder.h"
 
 namespace kavrin {
 namespace {

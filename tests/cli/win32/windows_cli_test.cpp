@@ -12,7 +12,7 @@
 #include "platform/path.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_known_folders.h"
-#include "platform/win32_temp_folder.h"
+#include "platform/win32/win32_temp_folder.h"
 
 namespace kavrin {
 namespace {

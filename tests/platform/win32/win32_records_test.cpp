@@ -15,7 +15,7 @@
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_record_store.h"
 #include "platform/win32/win32_settings_store.h"
-#include "platform/win32_temp_folder.h"
+#include "platform/win32/win32_temp_folder.h"
 
 namespace kavrin {
 namespace {

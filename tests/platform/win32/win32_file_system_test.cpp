@@ -10,7 +10,7 @@
 
 #include "platform/crc32.h"
 #include "platform/win32/win32_file_system.h"
-#include "platform/win32_temp_folder.h"
+#include "platform/win32/win32_temp_folder.h"
 
 namespace kavrin {
 namespace {
