@@ -27,7 +27,8 @@ add_subdirectory(${KAVRIN_GTEST_SOURCE_DIR} googletest EXCLUDE_FROM_ALL SYSTEM)
 
 # The core tests that need no POSIX service, run under Wine by
 # scripts/test-windows. The core test files left out, each for its reason:
-#   platform/posix_*_test.cpp    test the POSIX services themselves
+#   platform/posix_*_test.cpp    test the POSIX services themselves (the Win32
+#                                services' counterparts are in tests/platform/win32/)
 #   naming/test_pass_test.cpp    POSIX file system, temporary folder and modes
 #   naming/volume_names_test.cpp FAT and exFAT loop volumes
 #   indexlist/hand_in_test.cpp   POSIX file system and temporary folder

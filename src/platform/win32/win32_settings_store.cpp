@@ -9,6 +9,10 @@ namespace {
 
 using win32::wide;
 
+// Read access with the rights to set values and make subkeys (0x2001F),
+// for every open.
+constexpr REGSAM kAccess = KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY;
+
 class RegistryKey : public SettingsKey {
  public:
   explicit RegistryKey(HKEY key) : key_(key) {}
@@ -29,20 +33,20 @@ class RegistryKey : public SettingsKey {
                             sizeof data) == ERROR_SUCCESS;
   }
 
-  // The store's readers take kMaxStoredTextLength units and the
-  // terminating zero: anything longer fails, as it does there.
+  // A string (REG_SZ or REG_EXPAND_SZ) of whole characters that ends in
+  // its zero, at most kMaxStoredTextLength characters before it: what the
+  // store's readers take.
   std::optional<Text> readText(TextView name) const override {
-    wchar_t data[kMaxStoredTextLength + 2] = {};
+    wchar_t data[kMaxStoredTextLength + 1] = {};
     DWORD type = 0;
-    DWORD bytes = sizeof data - sizeof(wchar_t);
+    DWORD bytes = sizeof data;
     if (::RegQueryValueExW(key_, wide(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data), &bytes) !=
             ERROR_SUCCESS ||
-        type != REG_SZ)
+        (type != REG_SZ && type != REG_EXPAND_SZ) || bytes % sizeof(wchar_t) != 0 || bytes == 0)
       return std::nullopt;
-    std::size_t units = bytes / sizeof(wchar_t);
-    if (units > 0 && data[units - 1] == L'\0') --units;  // stored with its zero, as it should be
-    if (units > kMaxStoredTextLength) return std::nullopt;
-    return win32::fromWide(std::wstring_view(data, units));
+    const std::size_t units = bytes / sizeof(wchar_t);
+    if (data[units - 1] != L'\0') return std::nullopt;
+    return win32::fromWide(std::wstring_view(data, units - 1));
   }
 
   std::optional<std::uint32_t> readNumber(TextView name) const override {
@@ -51,7 +55,7 @@ class RegistryKey : public SettingsKey {
     DWORD bytes = sizeof data;
     if (::RegQueryValueExW(key_, wide(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data), &bytes) !=
             ERROR_SUCCESS ||
-        type != REG_DWORD || bytes != sizeof data)
+        type != REG_DWORD)
       return std::nullopt;
     return data;
   }
@@ -67,17 +71,13 @@ Win32SettingsStore::Win32SettingsStore(Text subkey) : subkey_(std::move(subkey))
 std::unique_ptr<SettingsKey> Win32SettingsStore::openKey() {
   HKEY key = nullptr;
   const std::wstring path = wide(subkey_);
-  // A key that cannot be written is still read: its writes then fail.
-  if (::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS &&
-      ::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return nullptr;
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, kAccess, &key) != ERROR_SUCCESS) return nullptr;
   return std::make_unique<RegistryKey>(key);
 }
 
 std::unique_ptr<SettingsKey> Win32SettingsStore::createKey() {
   HKEY key = nullptr;
-  if (::RegCreateKeyExW(HKEY_CURRENT_USER, wide(subkey_).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_READ | KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+  if (::RegCreateKeyExW(HKEY_CURRENT_USER, wide(subkey_).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kAccess, nullptr, &key, nullptr) != ERROR_SUCCESS)
     return nullptr;
   return std::make_unique<RegistryKey>(key);
 }
@@ -85,11 +85,10 @@ std::unique_ptr<SettingsKey> Win32SettingsStore::createKey() {
 bool Win32SettingsStore::removeKey() {
   const std::wstring path = wide(subkey_);
   HKEY key = nullptr;
-  if (::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ | KEY_WRITE | DELETE, &key) != ERROR_SUCCESS)
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, kAccess, &key) != ERROR_SUCCESS)
     return false;
-  const LONG cleared = ::RegDeleteTreeW(key, nullptr);
   ::RegCloseKey(key);
-  return cleared == ERROR_SUCCESS && ::RegDeleteKeyW(HKEY_CURRENT_USER, path.c_str()) == ERROR_SUCCESS;
+  return ::RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str()) == ERROR_SUCCESS;
 }
 
 }  // namespace kavrin

@@ -4,7 +4,8 @@
 // The registry gives the rest of the contract itself: value names match
 // without regard to case and keep the spelling of their first write, a
 // value keeps its type, and values are listed in the order they were made.
-// A value of another type (REG_EXPAND_SZ, REG_BINARY, …) reads as missing.
+// A text is read from REG_SZ or REG_EXPAND_SZ data that ends in its zero, a
+// number from REG_DWORD of at most 4 bytes; anything else reads as missing.
 
 #include <memory>
 

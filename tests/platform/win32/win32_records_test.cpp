@@ -150,7 +150,8 @@ TEST_F(Win32Records, ARecoveryHoldNamesItsHolderAndEndsWithIt) {
 class Win32Settings : public ::testing::Test {
  protected:
   void TearDown() override { store.removeKey(); }
-  Win32SettingsStore store{u"Software\\Kavrin-test-" + fromInt(::GetCurrentProcessId())};
+  const std::wstring subkey = L"Software\\Kavrin-test-" + std::to_wstring(::GetCurrentProcessId());
+  Win32SettingsStore store{win32::fromWide(subkey)};
 };
 
 TEST_F(Win32Settings, ValuesKeepTheirTypeAndTheReadersLimits) {
@@ -175,6 +176,21 @@ TEST_F(Win32Settings, ValuesKeepTheirTypeAndTheReadersLimits) {
   EXPECT_FALSE(again->readText(u"Long"));
   EXPECT_EQ(again->readText(u"Longest"), Text(kMaxStoredTextLength, u'x'));
 
+  // Strings written by other programs: an expandable one reads, one
+  // without its zero or of half a character does not.
+  HKEY raw = nullptr;
+  ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, subkey.c_str(), 0, KEY_SET_VALUE, &raw), ERROR_SUCCESS);
+  const wchar_t expand[] = L"%TEMP%";
+  // The system adds a zero left out of the count when one follows the data.
+  const wchar_t unended[] = L"%TEMP%X";
+  ::RegSetValueExW(raw, L"Expand", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(expand), sizeof expand);
+  ::RegSetValueExW(raw, L"NoZero", 0, REG_SZ, reinterpret_cast<const BYTE*>(unended), 6 * sizeof(wchar_t));
+  ::RegSetValueExW(raw, L"Odd", 0, REG_SZ, reinterpret_cast<const BYTE*>(unended), 13);
+  ::RegCloseKey(raw);
+  EXPECT_EQ(again->readText(u"Expand"), u"%TEMP%");
+  EXPECT_FALSE(again->readText(u"NoZero"));
+  EXPECT_FALSE(again->readText(u"Odd"));
+
   EXPECT_TRUE(again->writeNumber(u"FORMAT", 7));  // the type changes with the value
   EXPECT_EQ(store.openKey()->readNumber(u"Format"), 7u);
   EXPECT_TRUE(store.removeKey());
@@ -187,6 +203,9 @@ TEST(Win32AtomicFileTest, WritesNewAndReplacesWholeLeavingNoTemporaryFile) {
   Win32FileSystem fs;
   EXPECT_TRUE(file.write(dir.path(u"project.kvn"), "first"));
   EXPECT_EQ(readFile(dir.path(u"project.kvn")), "first");
+  EXPECT_EQ(fs.attributes(dir.path(u"project.kvn")) & kAttrHidden, 0u);  // not the temporary file's
+  // A hidden file is replaced too.
+  ASSERT_TRUE(::SetFileAttributesW(win32::wide(dir.path(u"project.kvn")).c_str(), FILE_ATTRIBUTE_HIDDEN));
   EXPECT_TRUE(file.write(dir.path(u"project.kvn"), "second, longer"));
   EXPECT_EQ(readFile(dir.path(u"project.kvn")), "second, longer");
   {
