@@ -109,6 +109,7 @@ TEST_F(Win32Records, ARecordAKilledWriterLeftIsFoundOpenAndUnheld) {
                       L"\" --gtest_also_run_disabled_tests --gtest_filter=Win32RecordWriter.DISABLED_WritesAndWaits";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;  // no handles: its output stays out of this test's
   PROCESS_INFORMATION child{};
   ASSERT_TRUE(::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                                &child));
