@@ -8,7 +8,7 @@
 #include "cli/help.h"
 #include "cli/options.h"
 #include "cli/refusal_text.h"
-#include "platform/native_services.h"
+#include "platform/terminal.h"
 
 namespace kavrin::cli {
 namespace {
@@ -27,7 +27,7 @@ constexpr CommandRunner kRunners[] = {
 
 void badInput(const BadInput& refusal) {
   const std::string line = "kavrin-cli: " + toUtf8(oneLine(refusal.message)) + "\n";
-  native::writeText(native::StandardStream::Error, line);
+  terminal::writeText(terminal::StandardStream::Error, line);
 }
 
 int run(int argc, const char* const* argv) {
@@ -39,11 +39,11 @@ int run(int argc, const char* const* argv) {
     return kExitBadInput;
   }
   if (line.generalHelp || line.version) {
-    native::writeText(native::StandardStream::Output, (line.version ? versionText() : generalHelp()));
+    terminal::writeText(terminal::StandardStream::Output, (line.version ? versionText() : generalHelp()));
     return kExitDone;
   }
   if (line.request.help) {
-    native::writeText(native::StandardStream::Output, commandHelp(line.request.command));
+    terminal::writeText(terminal::StandardStream::Output, commandHelp(line.request.command));
     return kExitDone;
   }
   Session session;

@@ -1,8 +1,9 @@
 #include "cli/progress_display.h"
-#include "platform/native_services.h"
 
 #include <algorithm>
 #include <cstdio>
+
+#include "platform/terminal.h"
 
 namespace kavrin::cli {
 namespace {
@@ -63,13 +64,13 @@ void ProgressDisplay::show(std::int64_t position) {
   if (now - started_ < kMoment || now - lastShown_ < (terminal_ ? kRedraw : kPlainLine)) return;
   lastShown_ = now;
   const std::string text = line(position, std::chrono::duration<double>(now - started_).count());
-  native::writeText(native::StandardStream::Error, text);
+  terminal::writeText(terminal::StandardStream::Error, text);
   std::fflush(stderr);
   drawn_ = true;
 }
 
 void ProgressDisplay::end() {
-  if (active_ && drawn_ && terminal_) native::writeText(native::StandardStream::Error, "\r\033[K");
+  if (active_ && drawn_ && terminal_) terminal::writeText(terminal::StandardStream::Error, "\r\033[K");
   std::fflush(stderr);
   active_ = drawn_ = false;
 }

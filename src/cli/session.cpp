@@ -4,18 +4,18 @@
 #include <iostream>
 #include <iterator>
 
-#include "platform/native_services.h"
+#include "platform/terminal.h"
 
 namespace kavrin::cli {
 
-using native::isTerminal;
-using native::StandardStream;
+using terminal::isTerminal;
+using terminal::StandardStream;
 
 Session::Session()
     : progress(isTerminal(StandardStream::Error),
-               isTerminal(StandardStream::Error) ? native::terminalColumns() : 0) {}
+               isTerminal(StandardStream::Error) ? terminal::terminalColumns() : 0) {}
 
-Text Session::workingFolder() const { return native::workingFolder(); }
+Text Session::workingFolder() const { return terminal::workingFolder(); }
 
 std::string Session::readAllInput() {
   inputTaken_ = true;
@@ -25,14 +25,14 @@ std::string Session::readAllInput() {
   return bytes;
 }
 
-void Session::out(std::string_view text) { native::writeText(native::StandardStream::Output, text); }
+void Session::out(std::string_view text) { terminal::writeText(terminal::StandardStream::Output, text); }
 
 void Session::note(std::string_view text) {
   progress.end();
   std::string line = "kavrin-cli: ";
   line += text;
   line += '\n';
-  native::writeText(native::StandardStream::Error, line);
+  terminal::writeText(terminal::StandardStream::Error, line);
 }
 
 bool Session::interactive() const {
@@ -49,7 +49,7 @@ char Session::askLetter(std::string_view prompt) {
   std::string line = "kavrin-cli: ";
   line += prompt;
   line += ' ';
-  native::writeText(native::StandardStream::Error, line);
+  terminal::writeText(terminal::StandardStream::Error, line);
   std::fflush(stderr);
   std::string answer;
   if (!std::getline(std::cin, answer) || answer.empty()) return 0;

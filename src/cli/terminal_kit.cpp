@@ -1,7 +1,8 @@
 #include "cli/terminal_kit.h"
-#include "platform/native_services.h"
 
 #include <cstdio>
+
+#include "platform/terminal.h"
 
 namespace kavrin::cli {
 namespace {
@@ -10,7 +11,7 @@ void writeMessage(TextView title, TextView text) {
   std::string line = "kavrin-cli: ";
   if (!title.empty()) line += toUtf8(title) + ": ";
   line += toUtf8(text) + "\n";
-  native::writeText(native::StandardStream::Error, line);
+  terminal::writeText(terminal::StandardStream::Error, line);
 }
 
 }  // namespace

@@ -7,24 +7,20 @@
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_record_store.h"
 #include "platform/win32/win32_settings_store.h"
-#include "platform/win32/win32_terminal.h"
 
 namespace kavrin {
 using NativeFileSystem = Win32FileSystem;
 using NativeRecordStore = Win32RecordStore;
 using NativeSettingsStore = Win32SettingsStore;
-namespace native = win32;
 }  // namespace kavrin
 #else
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_record_store.h"
 #include "platform/posix/posix_settings_store.h"
-#include "platform/posix/posix_terminal.h"
 
 namespace kavrin {
 using NativeFileSystem = PosixFileSystem;
 using NativeRecordStore = PosixRecordStore;
 using NativeSettingsStore = PosixSettingsStore;
-namespace native = posix;
 }  // namespace kavrin
 #endif

@@ -1,4 +1,4 @@
-#include "platform/posix/posix_terminal.h"
+#include "platform/terminal.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace kavrin::posix {
+namespace kavrin::terminal {
 namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -71,4 +71,4 @@ StopSignals::~StopSignals() {
 
 int StopSignals::caught() { return lastSignal; }
 
-}  // namespace kavrin::posix
+}  // namespace kavrin::terminal

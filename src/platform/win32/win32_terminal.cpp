@@ -1,4 +1,4 @@
-#include "platform/win32/win32_terminal.h"
+#include "platform/terminal.h"
 
 #include <windows.h>
 
@@ -6,7 +6,7 @@
 
 #include "platform/win32/win32_text.h"
 
-namespace kavrin::win32 {
+namespace kavrin::terminal {
 namespace {
 
 constexpr int kInterrupt = 2;  // SIGINT's number
@@ -52,7 +52,7 @@ void writeText(StandardStream stream, std::string_view utf8) {
     return;
   }
   std::fflush(file);  // what the C stream holds goes first
-  const std::wstring text = wide(fromUtf8(utf8));
+  const std::wstring text = win32::wide(fromUtf8(utf8));
   const wchar_t* at = text.c_str();
   std::size_t left = text.size();
   while (left > 0) {
@@ -69,7 +69,7 @@ Text workingFolder() {
   if (size == 0) return {};
   std::wstring buffer(size, L'\0');
   const DWORD n = ::GetCurrentDirectoryW(size, buffer.data());
-  return n == 0 || n >= size ? Text() : fromWide(std::wstring_view(buffer.data(), n));
+  return n == 0 || n >= size ? Text() : win32::fromWide(std::wstring_view(buffer.data(), n));
 }
 
 StopSignals::StopSignals(std::atomic<bool>& flag) {
@@ -85,4 +85,4 @@ StopSignals::~StopSignals() {
 
 int StopSignals::caught() { return lastSignal; }
 
-}  // namespace kavrin::win32
+}  // namespace kavrin::terminal

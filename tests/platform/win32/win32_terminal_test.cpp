@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-#include "platform/win32/win32_terminal.h"
+#include "platform/terminal.h"
 
 namespace kavrin {
 namespace {
@@ -16,11 +16,11 @@ TEST(Win32Terminal, CtrlCSetsTheStopFlagAndIsKeptAsSigint) {
   const bool made = ::AllocConsole();  // none when the process has one already
   std::atomic<bool> stop{false};
   {
-    const win32::StopSignals signals(stop);
+    const terminal::StopSignals signals(stop);
     if (!::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) GTEST_SKIP() << "no console to send Ctrl+C through here (Wine without a terminal has none)";
     for (int waited = 0; waited < 500 && !stop; ++waited) ::Sleep(10);
     EXPECT_TRUE(stop);
-    EXPECT_EQ(win32::StopSignals::caught(), 2);
+    EXPECT_EQ(terminal::StopSignals::caught(), 2);
   }
   if (made) ::FreeConsole();
 }
