@@ -16,7 +16,7 @@
 #include "persistence/project_reader.h"
 #include "persistence/stored_defaults.h"
 #include "platform/path.h"
-#include "platform/posix/posix_settings_store.h"
+#include "platform/native_services.h"
 
 namespace kavrin::cli {
 namespace {
@@ -24,7 +24,7 @@ namespace {
 // The window's stored defaults; factory values when there are none, or
 // when the store reads incomplete (the window then goes back to them too).
 void takeStoredDefaults(NamingJob& job) {
-  PosixSettingsStore store;
+  NativeSettingsStore store;
   const std::unique_ptr<SettingsKey> key = store.openKey();
   if (!key) return;
   StoredSettings values;

@@ -6,7 +6,7 @@
 #include "cli/row_output.h"
 #include "operations/operation_texts.h"
 #include "platform/path.h"
-#include "platform/posix/posix_terminal.h"
+#include "platform/terminal.h"
 
 namespace kavrin::cli {
 namespace {
@@ -66,7 +66,7 @@ void noteOutcome(Session& session, const RecordedOutcome& outcome) {
 
 int exitStatusOf(const RecordedOutcome& outcome) {
   if (stoppedBySignal(outcome)) {
-    const int signal = posix::StopSignals::caught();
+    const int signal = terminal::StopSignals::caught();
     return kExitSignalBase + (signal != 0 ? signal : 2);
   }
   return outcome.answer == 1 && outcome.failures.empty() ? kExitDone : kExitRowsFailed;

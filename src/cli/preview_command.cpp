@@ -6,18 +6,18 @@
 #include "cli/exit_status.h"
 #include "cli/naming_job.h"
 #include "cli/row_output.h"
-#include "platform/posix/posix_terminal.h"
+#include "platform/terminal.h"
 
 namespace kavrin::cli {
 
 int runPreview(const Request& request, Session& session) {
   NamingJob job;
   loadJob(request, session, job);
-  const posix::StopSignals signals(session.stop);
+  const terminal::StopSignals signals(session.stop);
   const TestPassOutcome outcome = testJob(job, session, false);
   if (outcome.cancelled) {
     session.note("stopped by a signal; nothing was changed");
-    return kExitSignalBase + posix::StopSignals::caught();
+    return kExitSignalBase + terminal::StopSignals::caught();
   }
   std::vector<RowReport> rows;
   rows.reserve(job.list.size());

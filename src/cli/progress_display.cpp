@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/terminal.h"
+
 namespace kavrin::cli {
 namespace {
 
@@ -62,13 +64,13 @@ void ProgressDisplay::show(std::int64_t position) {
   if (now - started_ < kMoment || now - lastShown_ < (terminal_ ? kRedraw : kPlainLine)) return;
   lastShown_ = now;
   const std::string text = line(position, std::chrono::duration<double>(now - started_).count());
-  std::fputs(text.c_str(), stderr);
+  terminal::writeText(terminal::StandardStream::Error, text);
   std::fflush(stderr);
   drawn_ = true;
 }
 
 void ProgressDisplay::end() {
-  if (active_ && drawn_ && terminal_) std::fputs("\r\033[K", stderr);
+  if (active_ && drawn_ && terminal_) terminal::writeText(terminal::StandardStream::Error, "\r\033[K");
   std::fflush(stderr);
   active_ = drawn_ = false;
 }

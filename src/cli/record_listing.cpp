@@ -5,7 +5,7 @@
 #include "operations/history_pruning.h"
 #include "operations/operation_texts.h"
 #include "operations/record_lookup.h"
-#include "platform/posix/posix_settings_store.h"
+#include "platform/native_services.h"
 
 namespace kavrin::cli {
 
@@ -22,7 +22,7 @@ std::optional<Text> runningOperation(const Session& session) {
 }
 
 void pruneRecords(Session& session, TextView keep) {
-  PosixSettingsStore store;
+  NativeSettingsStore store;
   const std::unique_ptr<SettingsKey> key = store.openKey();
   const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                std::chrono::system_clock::now().time_since_epoch())

@@ -11,7 +11,7 @@
 #include "operations/progress_reporter.h"
 #include "operations/record_lookup.h"
 #include "operations/recovery.h"
-#include "platform/posix/posix_terminal.h"
+#include "platform/terminal.h"
 
 namespace kavrin::cli {
 namespace {
@@ -78,7 +78,7 @@ int runRecover(const Request& request, Session& session) {
     if (const Text unparked = unparkedText(outcome.unparked); !unparked.empty()) session.note(unparked);
     session.note("left as it is; its record is kept");
   } else {
-    const posix::StopSignals signals(session.stop);
+    const terminal::StopSignals signals(session.stop);
     const bool finish = choice == RecoverChoice::Finish;
     session.progress.begin(finish ? "finishing" : "reversing", static_cast<std::int64_t>(record->rows));
     ProgressReporter progress([&session](int position) { session.progress.show(position); });

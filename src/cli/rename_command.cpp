@@ -17,7 +17,7 @@
 #include "operations/operation_texts.h"
 #include "operations/progress_reporter.h"
 #include "operations/rename_operation.h"
-#include "platform/posix/posix_terminal.h"
+#include "platform/terminal.h"
 
 namespace kavrin::cli {
 namespace {
@@ -49,7 +49,7 @@ bool chooseSafeOrder(const Request& request, Session& session, const NamingJob& 
   if (job.heldByRows == 0) return false;
   if (request.safeOrder) return true;
   if (request.yes || request.skipErrors || !session.interactive()) return false;
-  std::fputs(rowTable(failedTests(job.list), false).c_str(), stderr);
+  terminal::writeText(terminal::StandardStream::Error, rowTable(failedTests(job.list), false));
   return session.ask(rowsText(job.heldByRows) + (job.heldByRows == 1 ? " is" : " are") +
                      " held up only by other rows of the list. Rename the whole list in a safe order (rows whose "
                      "new name anything else takes still fail)?");
@@ -61,7 +61,7 @@ bool goOnWithErrors(const Request& request, Session& session, const NamingJob& j
                     std::string_view verb) {
   if (request.yes || request.skipErrors) return true;
   const std::vector<RowReport> failed = failedTests(job.list);
-  std::fputs(rowTable(failed, false).c_str(), stderr);
+  terminal::writeText(terminal::StandardStream::Error, rowTable(failed, false));
   const std::string found = "the test found " + std::to_string(errors) + (errors == 1 ? " error" : " errors");
   if (session.interactive()) return session.ask(found + "; " + std::string(verb) + " the other rows and try these?");
   std::string text = found + " (listed above); nothing was " + std::string(verb == "copy" ? "copied" : "renamed") +
@@ -137,11 +137,11 @@ int runRename(const Request& request, Session& session) {
   const std::string_view verb = copy ? "copy" : "rename";
   NamingJob job;
   loadJob(request, session, job);
-  const posix::StopSignals signals(session.stop);
+  const terminal::StopSignals signals(session.stop);
   const TestPassOutcome tested = testJob(job, session, true);
   if (tested.cancelled || session.stop) {
     session.note("stopped by a signal; nothing was changed");
-    return kExitSignalBase + posix::StopSignals::caught();
+    return kExitSignalBase + terminal::StopSignals::caught();
   }
   const bool safeOrder = chooseSafeOrder(request, session, job);
   // In a safe order the window asks nothing more, whatever else failed.

@@ -1,27 +1,21 @@
 #include "cli/session.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <iterator>
-#include <system_error>
 
-#include "platform/posix/posix_terminal.h"
+#include "platform/terminal.h"
 
 namespace kavrin::cli {
 
-using posix::isTerminal;
-using posix::StandardStream;
+using terminal::isTerminal;
+using terminal::StandardStream;
 
 Session::Session()
     : progress(isTerminal(StandardStream::Error),
-               isTerminal(StandardStream::Error) ? posix::terminalColumns() : 0) {}
+               isTerminal(StandardStream::Error) ? terminal::terminalColumns() : 0) {}
 
-Text Session::workingFolder() const {
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::current_path(error);
-  return error ? Text() : fromNative(folder.native());
-}
+Text Session::workingFolder() const { return terminal::workingFolder(); }
 
 std::string Session::readAllInput() {
   inputTaken_ = true;
@@ -31,14 +25,14 @@ std::string Session::readAllInput() {
   return bytes;
 }
 
-void Session::out(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Session::out(std::string_view text) { terminal::writeText(terminal::StandardStream::Output, text); }
 
 void Session::note(std::string_view text) {
   progress.end();
   std::string line = "kavrin-cli: ";
   line += text;
   line += '\n';
-  std::fputs(line.c_str(), stderr);
+  terminal::writeText(terminal::StandardStream::Error, line);
 }
 
 bool Session::interactive() const {
@@ -55,7 +49,7 @@ char Session::askLetter(std::string_view prompt) {
   std::string line = "kavrin-cli: ";
   line += prompt;
   line += ' ';
-  std::fputs(line.c_str(), stderr);
+  terminal::writeText(terminal::StandardStream::Error, line);
   std::fflush(stderr);
   std::string answer;
   if (!std::getline(std::cin, answer) || answer.empty()) return 0;

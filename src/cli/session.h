@@ -9,8 +9,7 @@
 #include <string_view>
 
 #include "cli/progress_display.h"
-#include "platform/posix/posix_file_system.h"
-#include "platform/posix/posix_record_store.h"
+#include "platform/native_services.h"
 
 namespace kavrin::cli {
 
@@ -20,8 +19,8 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  PosixFileSystem fs;
-  PosixRecordStore records;  // $XDG_STATE_HOME/Kavrin, shared with the window
+  NativeFileSystem fs;
+  NativeRecordStore records;  // shared with the window ($XDG_STATE_HOME/Kavrin, %LOCALAPPDATA%\Kavrin)
   ProgressDisplay progress;
   std::atomic<bool> stop{false};
 

@@ -15,7 +15,7 @@
 #include "operations/record_lookup.h"
 #include "operations/record_reading.h"
 #include "operations/undo_operation.h"
-#include "platform/posix/posix_terminal.h"
+#include "platform/terminal.h"
 
 namespace kavrin::cli {
 namespace {
@@ -50,7 +50,7 @@ int reportUndo(const Request& request, Session& session, TextView undone, TextVi
 int undoRecord(const Request& request, Session& session, TextView id) {
   HistoryUndo undo;
   {
-    const posix::StopSignals signals(session.stop);
+    const terminal::StopSignals signals(session.stop);
     session.progress.begin("undoing", 0);
     ProgressReporter progress([&session](int position) { session.progress.show(position); });
     undo = undoFromHistory(session.fs, session.records, id, session.stop, &progress);
@@ -99,7 +99,7 @@ int runUndo(const Request& request, Session& session) {
   const Text what = describeOperation(*last);
   RecordedOutcome outcome;
   {
-    const posix::StopSignals signals(session.stop);
+    const terminal::StopSignals signals(session.stop);
     session.progress.begin("undoing", static_cast<std::int64_t>(doneRows(*last)));
     ProgressReporter progress([&session](int position) { session.progress.show(position); });
     IndexList noRows;

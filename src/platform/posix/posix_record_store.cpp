@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/path.h"
+#include "platform/record_names.h"
 #include "platform/posix/posix_environment.h"
 #include "platform/posix/posix_fd.h"
 #include "platform/posix/posix_native.h"
@@ -24,33 +25,18 @@ namespace {
 
 using posix::FileDescriptor;
 
-constexpr std::string_view kOpenSuffix = ".open";
-constexpr std::string_view kSealedSuffix = ".kvr";
-constexpr std::string_view kHoldSuffix = ".recovery";
-constexpr std::size_t kMaxIdLength = 200;  // with a suffix well inside NAME_MAX
+using record_names::kHoldSuffix;
+using record_names::kOpenSuffix;
+using record_names::kSealedSuffix;
 
 Text stateFolder() {
   const std::optional<Text> state = posix::xdgFolder("XDG_STATE_HOME", u".local/state");
   return state ? joinPath(*state, u"Kavrin") : Text();
 }
 
-bool isIdCharacter(char16_t c) {
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
-}
-
-// The id as a file name stem, or nothing when it is not a valid id. With no
-// "/" and no leading "." it cannot name anything but a file in the folder.
+// The id as a file name stem, or nothing when it is not a valid id.
 std::optional<std::string> nativeId(TextView id) {
-  if (id.empty() || id.size() > kMaxIdLength || id.front() == u'.') return std::nullopt;
-  if (!std::all_of(id.begin(), id.end(), isIdCharacter)) return std::nullopt;
-  return toNative(id);
-}
-
-std::optional<std::string> idOfFileName(std::string_view name, std::string_view suffix) {
-  if (!name.ends_with(suffix)) return std::nullopt;
-  name.remove_suffix(suffix.size());
-  const Text id = fromNative(name);
-  return nativeId(id) ? std::optional<std::string>(name) : std::nullopt;
+  return record_names::isValidId(id) ? std::optional<std::string>(toNative(id)) : std::nullopt;
 }
 
 Text systemReason(int error) { return fromNative(std::strerror(error)); }
@@ -63,7 +49,7 @@ struct RecordPaths {
 
 RecordPaths recordPaths(const std::string& folder, const std::string& id) {
   const std::string stem = folder + "/" + id;
-  return {stem + std::string(kOpenSuffix), stem + std::string(kSealedSuffix)};
+  return {stem + toNative(kOpenSuffix), stem + toNative(kSealedSuffix)};
 }
 
 // The folder's entries made durable: a new or renamed name survives a crash.
@@ -157,12 +143,7 @@ Text holderOf(int fd) {
   ssize_t n = 0;
   do n = ::pread(fd, buffer, sizeof buffer - 1, 0);
   while (n < 0 && errno == EINTR);
-  std::string_view text(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
-  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  const std::size_t space = text.find(' ');
-  // Locked, but not written yet: the holder is just starting.
-  if (space == std::string_view::npos) return u"another running copy of Kavrin";
-  return u"process " + fromNative(text.substr(0, space)) + u" (" + fromNative(text.substr(space + 1)) + u")";
+  return record_names::holderOf(std::string_view(buffer, n > 0 ? static_cast<std::size_t>(n) : 0));
 }
 
 // Whether fd is still the file at path: a hold ending removes its file, and
@@ -247,16 +228,11 @@ std::vector<RecordName> PosixRecordStore::list() const {
   const std::optional<std::string> folder = posix::nativePath(folder_);
   DIR* dir = folder && !folder_.empty() ? ::opendir(folder->c_str()) : nullptr;
   if (dir == nullptr) return names;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (const auto id = idOfFileName(name, kOpenSuffix))
-      names.push_back({fromNative(*id), true});
-    else if (const auto sealed = idOfFileName(name, kSealedSuffix))
-      names.push_back({fromNative(*sealed), false});
-  }
+  while (const dirent* entry = ::readdir(dir))
+    if (std::optional<RecordName> record = record_names::recordOfFile(fromNative(entry->d_name)))
+      names.push_back(std::move(*record));
   ::closedir(dir);
-  // Ids begin with their time, so the newest sorts last as a text.
-  std::sort(names.begin(), names.end(), [](const RecordName& a, const RecordName& b) { return a.id > b.id; });
+  record_names::sortNewestFirst(names);
   return names;
 }
 
@@ -312,7 +288,7 @@ std::unique_ptr<RecordHold> PosixRecordStore::hold(TextView id, Text& holder) {
     holder = u"the record folder " + folder_ + u" cannot be used: " + systemReason(cause);
     return nullptr;
   }
-  const std::string path = *folder + "/" + *stem + std::string(kHoldSuffix);
+  const std::string path = *folder + "/" + *stem + toNative(kHoldSuffix);
   for (int attempt = 0; attempt < 100; ++attempt) {
     FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600));
     if (!fd.valid()) {

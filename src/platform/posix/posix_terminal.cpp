@@ -1,11 +1,14 @@
-#include "platform/posix/posix_terminal.h"
+#include "platform/terminal.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
-namespace kavrin::posix {
+namespace kavrin::terminal {
 namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -40,6 +43,16 @@ int terminalColumns() {
   return size.ws_col;
 }
 
+void writeText(StandardStream stream, std::string_view utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stream == StandardStream::Error ? stderr : stdout);
+}
+
+Text workingFolder() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? Text() : fromNative(folder.native());
+}
+
 StopSignals::StopSignals(std::atomic<bool>& flag) {
   stopFlag = &flag;
   lastSignal = 0;
@@ -58,4 +71,4 @@ StopSignals::~StopSignals() {
 
 int StopSignals::caught() { return lastSignal; }
 
-}  // namespace kavrin::posix
+}  // namespace kavrin::terminal
