@@ -14,6 +14,7 @@ set(logic "${operations},ui")
 set(rules
   "platform|${platform}"
   "platform/posix|${platform},platform/posix"
+  "platform/win32|${platform},platform/win32"
   "platform/qt|${platform},platform/posix,platform/qt"
   "naming|${naming}"
   "browse|${naming}"
@@ -22,11 +23,11 @@ set(rules
   "persistence|${operations}"
   "ui|${logic}"
   "ui/qt|${logic},platform/posix,platform/qt,ui/qt"
-  "cli|${operations},platform/posix,cli"
+  "cli|${operations},platform/posix,platform/win32,cli"
   "app|${logic},platform/posix,platform/qt,ui/qt")
 # The window kit is the window logic's alone: the layers below it and the
 # command line return results instead.
-set(window_kit_free naming browse indexlist operations persistence cli platform/posix)
+set(window_kit_free naming browse indexlist operations persistence cli platform/posix platform/win32)
 
 set(offenders)
 foreach(rule IN LISTS rules)

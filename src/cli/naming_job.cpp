@@ -16,7 +16,7 @@
 #include "persistence/project_reader.h"
 #include "persistence/stored_defaults.h"
 #include "platform/path.h"
-#include "platform/native_services.h"
+#include "cli/native_services.h"
 
 namespace kavrin::cli {
 namespace {

@@ -5,7 +5,7 @@
 #include "operations/history_pruning.h"
 #include "operations/operation_texts.h"
 #include "operations/record_lookup.h"
-#include "platform/native_services.h"
+#include "cli/native_services.h"
 
 namespace kavrin::cli {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "cli/progress_display.h"
-#include "platform/native_services.h"
+#include "cli/native_services.h"
 
 namespace kavrin::cli {
 
