@@ -136,7 +136,7 @@ void FolderTree::navigateTo(TextView path) {
 }
 
 void FolderTree::navigateTo() {
-  if (CurrentPath.size() > 1 && CurrentPath.back() == kPathSeparator) CurrentPath.pop_back();
+  CurrentPath.resize(withoutTrailingSeparators(CurrentPath).size());
   if (!fs_.isFolder(CurrentPath)) return;
   std::vector<Text> drives;
   for (const auto& drive : root_.children_) drives.push_back(drive->text_);

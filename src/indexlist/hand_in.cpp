@@ -25,18 +25,30 @@ constexpr TextView kReasons[] = {
 
 constexpr std::size_t kListedRefusals = 10;
 
-Text joinParts(const std::vector<Text>& parts) {
-  Text path(1, kPathSeparator);
-  for (const Text& part : parts) path = joinPath(path, part);
+// The entry's own name: what follows the last separator ("" for the root).
+TextView nameOf(TextView path) {
+  const std::size_t separator = lastSeparator(path);
+  return separator == TextView::npos ? path : path.substr(separator + 1);
+}
+
+// A path as its root ("/", "C:\\", "\\\\server\\share\\") and the names below it.
+struct PathParts {
+  Text root;
+  std::vector<Text> names;
+};
+
+Text joinParts(const PathParts& parts) {
+  Text path = parts.root;
+  for (const Text& name : parts.names) path = joinPath(path, name);
   return path;
 }
 
 // Whether the last of parts is a folder itself rather than a link to one:
 // the entry is looked for in its parent's listing (a read that stops there).
 // One that cannot be found counts as a link: the system would refuse it.
-bool isRealFolder(const FileSystem& fs, std::vector<Text> parts) {
-  const Text name = std::move(parts.back());
-  parts.pop_back();
+bool isRealFolder(const FileSystem& fs, PathParts parts) {
+  const Text name = std::move(parts.names.back());
+  parts.names.pop_back();
   bool real = false;
   fs.forEachEntryUntil(joinParts(parts), [&](const DirEntry& entry) {
     if (entry.name != name) return true;
@@ -48,17 +60,19 @@ bool isRealFolder(const FileSystem& fs, std::vector<Text> parts) {
 
 // "name/", "name/." and "name/.." can only name a folder.
 bool writtenAsFolder(TextView given) {
-  return given.back() == kPathSeparator || given == u"." || given == u".." ||
-         given.ends_with(Text(1, kPathSeparator) + u".") || given.ends_with(Text(1, kPathSeparator) + u"..");
+  if (isSeparator(given.back())) return true;
+  const TextView last = nameOf(given);
+  return last == u"." || last == u"..";
 }
 
 // An absolute path without "." or ".." parts, doubled separators or a
 // separator at its end: splitting and joining it again gives it back.
 bool isPlainPath(TextView path) {
-  if (path.size() < 2 || path.back() == kPathSeparator) return false;
-  for (std::size_t start = 1; start <= path.size();) {
-    std::size_t end = path.find(kPathSeparator, start);
-    if (end == TextView::npos) end = path.size();
+  const std::size_t root = pathRoot(path).size();
+  if (root == 0 || path.size() <= root || isSeparator(path.back())) return false;
+  for (std::size_t start = root; start <= path.size();) {
+    std::size_t end = start;
+    while (end < path.size() && !isSeparator(path[end])) ++end;
     const TextView part = path.substr(start, end - start);
     if (part.empty() || part == u"." || part == u"..") return false;
     start = end + 1;
@@ -70,21 +84,23 @@ bool isPlainPath(TextView path) {
 // nothing (and why) when a ".." cannot be taken.
 std::optional<Text> normalised(const FileSystem& fs, TextView workingFolder, TextView given, bool relative,
                                HandInRefusal& why) {
-  std::vector<Text> parts = relative ? splitPath(workingFolder) : std::vector<Text>();
-  std::size_t plain = parts.size();  // leading parts known to hold no link
+  PathParts parts;
+  if (relative) parts = {pathRoot(workingFolder), splitPath(workingFolder)};
+  else parts.root = pathRoot(given);
+  std::size_t plain = parts.names.size();  // leading names known to hold no link
   for (Text& part : splitPath(given)) {
     if (part == u".") continue;
     if (part != u"..") {
-      parts.push_back(std::move(part));
+      parts.names.push_back(std::move(part));
       continue;
     }
-    if (parts.empty()) continue;  // "/.." is "/"
-    if (parts.size() > plain && !isRealFolder(fs, parts)) {
+    if (parts.names.empty()) continue;  // the root's ".." is the root
+    if (parts.names.size() > plain && !isRealFolder(fs, parts)) {
       why = HandInRefusal::ParentAfterLink;
       return std::nullopt;
     }
-    parts.pop_back();
-    plain = std::min(plain, parts.size());
+    parts.names.pop_back();
+    plain = std::min(plain, parts.names.size());
   }
   return joinParts(parts);
 }
@@ -93,12 +109,6 @@ Text paddedNumber(std::size_t number, std::size_t width) {
   Text digits = fromInt(static_cast<std::int64_t>(number));
   if (digits.size() < width) digits.insert(0, width - digits.size(), u'0');
   return digits;
-}
-
-// The entry's own name: what follows the last separator ("" for the root).
-TextView nameOf(TextView path) {
-  const std::size_t separator = lastSeparator(path);
-  return separator == TextView::npos ? path : path.substr(separator + 1);
 }
 
 // A given text made a path, before the disk is asked what stands there.

@@ -18,13 +18,6 @@ constexpr std::uint64_t kEntriesPerQuestion = 16;
 // cost more than the questions themselves.
 constexpr std::size_t kFewQuestions = 8;
 
-// The folder's text without trailing separators (the root stays "/"): two
-// spellings of one folder share a listing.
-TextView folderKey(TextView folder) {
-  while (folder.size() > 1 && folder.back() == kPathSeparator) folder.remove_suffix(1);
-  return folder;
-}
-
 bool isAscii(TextView name) {
   return std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; });
 }
@@ -45,8 +38,8 @@ NameQuestions::NameQuestions(const FileSystem& fs, DiskReads reads) : fs_(fs), r
 NameQuestions::~NameQuestions() = default;
 
 NameQuestions::Folder& NameQuestions::folder(TextView folder) {
-  const TextView key = folderKey(folder);
-  if (last_ != nullptr && folderKey(last_->path) == key) return *last_;
+  const TextView key = withoutTrailingSeparators(folder);
+  if (last_ != nullptr && withoutTrailingSeparators(last_->path) == key) return *last_;
   auto& slot = folders_[Text(key)];
   if (!slot) {
     slot = std::make_unique<Folder>();

@@ -7,10 +7,6 @@
 namespace kavrin {
 namespace {
 
-TextView folderKey(TextView folder) {
-  while (folder.size() > 1 && folder.back() == kPathSeparator) folder.remove_suffix(1);
-  return folder;
-}
 
 }  // namespace
 
@@ -29,7 +25,7 @@ FsError FolderVolume::refusal(TextView name) const {
 }
 
 const FolderVolume& TargetVolumes::of(TextView folder, TextView knownName) {
-  const TextView key = folderKey(folder);
+  const TextView key = withoutTrailingSeparators(folder);
   if (last_ != nullptr && key == lastKey_) return *last_;
   auto it = folders_.find(Text(key));
   if (it == folders_.end()) it = folders_.emplace(Text(key), find(key, knownName)).first;

@@ -102,11 +102,6 @@ class BlockerCheck {
   std::unordered_set<EntryKey, EntryKeyHash> ours_;
 };
 
-Text withoutTrailingSeparator(Text folder) {
-  while (folder.size() > 1 && folder.back() == kPathSeparator) folder.pop_back();
-  return folder;
-}
-
 void placeFolders(const OperationRecord& record, HistoryEntry& entry) {
   if (record.kind == OperationKind::Copy || !record.base.empty()) {
     entry.folder = record.base;
@@ -114,7 +109,7 @@ void placeFolders(const OperationRecord& record, HistoryEntry& entry) {
   }
   std::unordered_set<Text> folders;
   for (const Step& step : record.steps) {
-    Text folder = withoutTrailingSeparator(folderPrefix(step.kind == StepKind::Move ? step.to : step.from));
+    Text folder(withoutTrailingSeparators(folderPrefix(step.kind == StepKind::Move ? step.to : step.from)));
     if (entry.folder.empty()) entry.folder = folder;
     folders.insert(std::move(folder));
   }

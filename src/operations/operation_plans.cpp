@@ -427,8 +427,7 @@ std::optional<OperationRecord> planCopy(FileSystem& fs, const std::vector<RowPat
   OperationRecord record;
   record.kind = OperationKind::Copy;
   record.folders = folders;
-  record.base = Text(destination);
-  while (record.base.size() > 1 && record.base.back() == kPathSeparator) record.base.pop_back();
+  record.base = Text(withoutTrailingSeparators(destination));
   record.rows = static_cast<std::uint32_t>(rows.size());
   record.id = newRecordId();
   CopyPlanner planner(fs, record, cancel);

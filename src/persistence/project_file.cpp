@@ -8,10 +8,25 @@
 #include "platform/path.h"
 
 namespace kavrin {
+namespace {
+
+// The path as the standard library takes it. On Windows its wide form: a
+// narrow one would pass through the ANSI code page and lose what that page
+// cannot hold. Elsewhere the native bytes, which keep a name that is no
+// UTF-8 as it is on the disk.
+std::filesystem::path standardPath(TextView path) {
+#ifdef _WIN32
+  return std::filesystem::path(std::u16string(path));
+#else
+  return std::filesystem::path(toNative(path));
+#endif
+}
+
+}  // namespace
 
 std::optional<ProfileBytes> readProjectFile(TextView path, std::size_t maxBytes) {
   if (path.empty() || path.find(u'\0') != TextView::npos) return std::nullopt;
-  const std::filesystem::path native(toNative(path));
+  const std::filesystem::path native = standardPath(path);
   std::error_code error;
   if (!std::filesystem::is_regular_file(native, error)) return std::nullopt;
   const std::uintmax_t size = std::filesystem::file_size(native, error);

@@ -1,5 +1,7 @@
 #include "platform/path.h"
 
+#include <algorithm>
+
 #include "platform/unicode_case.h"
 
 namespace kavrin {
@@ -133,6 +135,12 @@ std::vector<Text> splitPath(TextView path, const PathRules& rules) {
     start = end + 1;
   }
   return parts;
+}
+
+TextView withoutTrailingSeparators(TextView path, const PathRules& rules) {
+  const std::size_t keep = std::max<std::size_t>(1, rootLength(path, rules));
+  while (path.size() > keep && isSeparator(path.back(), rules)) path.remove_suffix(1);
+  return path;
 }
 
 Text pathRoot(TextView path, const PathRules& rules) { return Text(path.substr(0, rootLength(path, rules))); }

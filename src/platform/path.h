@@ -83,6 +83,10 @@ std::vector<Text> splitPath(TextView path, const PathRules& rules = kNativePaths
 // or "" for a relative path.
 Text pathRoot(TextView path, const PathRules& rules = kNativePaths);
 
+// The path without the separators at its end, its root kept whole ("/",
+// "C:\\" stay as they are): two spellings of one folder become one text.
+TextView withoutTrailingSeparators(TextView path, const PathRules& rules = kNativePaths);
+
 // Whether two path texts name the same entry as far as texts can tell: exact
 // comparison under the POSIX rules; under the Windows rules either separator,
 // either form and any case.

@@ -57,6 +57,24 @@ TEST(PathRules, RootsOfEachForm) {
   for (const Case& c : cases) EXPECT_EQ(pathRoot(c.path, c.rules), c.root) << rulesName(c.rules) << " " << toUtf8(c.path);
 }
 
+TEST(PathRules, TrailingSeparatorsGoButNeverIntoTheRoot) {
+  struct Case { const PathRules& rules; const char16_t* path; const char16_t* trimmed; };
+  const Case cases[] = {
+      {kPosixPaths, u"/home/u//", u"/home/u"},
+      {kPosixPaths, u"/", u"/"},
+      {kPosixPaths, u"//", u"/"},
+      {kPosixPaths, u"a/", u"a"},
+      {kPosixPaths, u"a\\", u"a\\"},
+      {kWindowsPaths, u"C:\\", u"C:\\"},
+      {kWindowsPaths, u"C:/", u"C:/"},
+      {kWindowsPaths, u"C:\\a\\/", u"C:\\a"},
+      {kWindowsPaths, u"\\\\srv\\share\\", u"\\\\srv\\share\\"},
+      {kWindowsPaths, u"\\\\srv\\share\\x\\", u"\\\\srv\\share\\x"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(withoutTrailingSeparators(c.path, c.rules), TextView(c.trimmed)) << rulesName(c.rules) << " " << toUtf8(c.path);
+}
+
 TEST(PathRules, SplitsAfterTheRoot) {
   struct Case {
     const PathRules& rules;

@@ -34,8 +34,9 @@ std::wstring programBeside(const wchar_t* name) {
 }
 
 // The program with these arguments, each quoted (none ends in "\"), its
-// output caught in a file of the scratch folder.
-CliRun runCli(const WinTempFolder& scratch, const std::vector<Text>& arguments) {
+// output caught in a file of the scratch folder; run in workingFolder when
+// one is given.
+CliRun runCli(const WinTempFolder& scratch, const std::vector<Text>& arguments, const Text& workingFolder = Text()) {
   const std::wstring program = programBeside(L"kavrin-cli.exe");
   std::wstring line = L"\"" + program + L"\"";
   for (const Text& argument : arguments) line += L" \"" + win32::wide(argument) + L"\"";
@@ -51,7 +52,9 @@ CliRun runCli(const WinTempFolder& scratch, const std::vector<Text>& arguments) 
   startup.hStdError = output;
   PROCESS_INFORMATION child{};
   CliRun run;
-  if (::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child)) {
+  const std::wstring working = win32::wide(workingFolder);
+  if (::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       working.empty() ? nullptr : working.c_str(), &startup, &child)) {
     ::WaitForSingleObject(child.hProcess, INFINITE);
     ::GetExitCodeProcess(child.hProcess, &run.status);
     ::CloseHandle(child.hProcess);
@@ -147,6 +150,18 @@ TEST_F(WindowsCli, RenamesInListOrderRefusesWhatWindowsCannotTakeAndUndoesIt) {
   EXPECT_EQ(run.status, 0u) << run.output;
   for (int n = 1; n <= 40; ++n) EXPECT_EQ(readFile(dir.path(u"f" + twoDigits(n) + u".txt")), "f" + toUtf8(twoDigits(n)));
   EXPECT_EQ(namesIn(dir.path()).size(), 40u);
+}
+
+TEST_F(WindowsCli, TakesARelativePathAgainstTheWorkingFolderOnItsDrive) {
+  writeFile(dir.path(u"b.txt"), "b");
+  CliRun run = runCli(scratch, {u"rename", u"--format", u"B/i", u"--no-auto", u"b.txt"}, dir.path());
+  EXPECT_EQ(run.status, 0u) << run.output;
+  EXPECT_EQ(namesIn(dir.path()), std::vector<Text>{u"B1.txt"});
+  // Up and down again, with either separator.
+  const Text roundabout = u"..\\" + fileName(dir.path()) + u"/.\\B1.txt";
+  run = runCli(scratch, {u"rename", u"--format", u"C/i", u"--no-auto", roundabout}, dir.path());
+  EXPECT_EQ(run.status, 0u) << run.output;
+  EXPECT_EQ(namesIn(dir.path()), std::vector<Text>{u"C1.txt"});
 }
 
 // A name no code page holds whole reaches the program as it is (wmain's

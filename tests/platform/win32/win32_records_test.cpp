@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "persistence/project_file.h"
+#include "platform/path.h"
 #include "platform/win32/win32_atomic_file.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_record_store.h"
@@ -218,6 +220,18 @@ TEST(Win32AtomicFileTest, WritesNewAndReplacesWholeLeavingNoTemporaryFile) {
   EXPECT_FALSE(file.write(dir.path(u"none\\project.kvn"), "x"));
   EXPECT_FALSE(file.write(dir.path(u"con.kvn"), "x"));
   EXPECT_EQ(fs.list(dir.path()).size(), 3u);  // ".", ".." and the file
+}
+
+// A project in a folder whose name no ANSI code page holds whole is read
+// through its wide path.
+TEST(Win32ProjectFileTest, IsReadFromAFolderNamedInAnyScript) {
+  WinTempFolder dir;
+  const Text folder = dir.path(u"Отпуск \u65c5\u884c");
+  ASSERT_TRUE(::CreateDirectoryW(win32::wide(folder).c_str(), nullptr));
+  writeFile(joinPath(folder, u"project.kvn"), "abcd");
+  const std::optional<ProfileBytes> read = readProjectFile(joinPath(folder, u"project.kvn"), 1024);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->size, 4u);
 }
 
 }  // namespace
