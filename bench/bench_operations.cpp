@@ -165,7 +165,8 @@ std::optional<Trial> testPassKavrin(const std::string& folder, const std::vector
 // came just before: the names are kept, the disk is asked again.
 std::optional<Trial> testPassAgainKavrin(Session& previewed, std::int64_t n) {
   const Stopwatch watch;
-  if (previewed.dlg.testPass() != 0) return std::nullopt;
+  if (previewed.dlg.testPass() != OperationAnswer::Done || previewed.dlg.indexList.testErrorCount() != 0)
+    return std::nullopt;
   const Trial trial = watch.stop();
   if (previewed.dlg.indexList.row(n - 1).Preview != fromNative(targetName(n - 1, n))) return std::nullopt;
   return trial;

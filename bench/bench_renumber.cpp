@@ -96,7 +96,7 @@ void BM_RenumberKavrin(benchmark::State& state) {
     const Stopwatch watch;
     const RecordedOutcome done = runRecorded(fs, store, planSafeRename(fs, rows, false), false, cancel, nullptr);
     const Trial trial = watch.stop();
-    const bool whole = done.answer == 1 && done.failures.empty() && reversed(folder.path(), n);
+    const bool whole = done.answer == OperationAnswer::Done && done.failures.empty() && reversed(folder.path(), n);
     return whole ? std::optional(trial) : std::nullopt;
   });
 }

@@ -1,8 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 
-# Fails when a source file includes a header of a layer above its own, or
-# when the core below the window logic includes the window kit. Run at build
-# time (cmake -DROOT=<source dir> -P), so a new file or include is caught too.
+# Fails when a source file includes a header of a layer above its own, when
+# the core below the window logic includes the window kit, or when the core or
+# the command line includes a Qt or GLib header. Run at build time
+# (cmake -DROOT=<source dir> -P), so a new file or include is caught too.
 #
 # Each rule: a folder under src/, then the folders whose headers its files may
 # include. A folder's layer may use its own folders and every layer below.
@@ -28,6 +29,8 @@ set(rules
 # The window kit is the window logic's alone: the layers below it and the
 # command line return results instead.
 set(window_kit_free naming browse indexlist operations persistence cli platform/posix platform/win32)
+# Everything but the Qt front end and the POSIX services links no toolkit.
+set(toolkit_free platform platform/win32 naming operations indexlist persistence browse ui cli)
 
 set(offenders)
 foreach(rule IN LISTS rules)
@@ -37,11 +40,17 @@ foreach(rule IN LISTS rules)
   list(SUBLIST parts 1 -1 allowed)
   file(GLOB files ${ROOT}/src/${folder}/*.h ${ROOT}/src/${folder}/*.cpp)
   foreach(f IN LISTS files)
+    file(RELATIVE_PATH shown ${ROOT} ${f})
+    if(folder IN_LIST toolkit_free)
+      file(STRINGS ${f} toolkit REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|Qt|glib|gio/)")
+      foreach(line IN LISTS toolkit)
+        list(APPEND offenders "${shown} (src/${folder}) includes a Qt or GLib header: ${line}")
+      endforeach()
+    endif()
     file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+/[^\"/]+\"")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[^\"]*\"([^\"]+)/[^\"/]+\".*$" "\\1" dir "${line}")
       string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" header "${line}")
-      file(RELATIVE_PATH shown ${ROOT} ${f})
       if(NOT dir IN_LIST allowed)
         list(APPEND offenders "${shown} (src/${folder}) includes ${header}, which is in a layer above it")
       elseif(header STREQUAL "platform/window_kit.h" AND folder IN_LIST window_kit_free)
@@ -52,5 +61,5 @@ foreach(rule IN LISTS rules)
 endforeach()
 if(offenders)
   string(REPLACE ";" "\n  " text "${offenders}")
-  message(FATAL_ERROR "Includes that run up the layers:\n  ${text}")
+  message(FATAL_ERROR "Includes that break the layers:\n  ${text}")
 endif()

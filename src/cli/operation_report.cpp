@@ -54,7 +54,7 @@ std::string failuresJson(const std::vector<StepFailure>& failures) {
   return out + (failures.empty() ? "]" : "\n]");
 }
 
-bool stoppedBySignal(const RecordedOutcome& outcome) { return outcome.answer == -2; }
+bool stoppedBySignal(const RecordedOutcome& outcome) { return outcome.answer == OperationAnswer::Cancelled; }
 
 void noteOutcome(Session& session, const RecordedOutcome& outcome) {
   if (!outcome.message.empty()) session.note(outcome.message);
@@ -65,11 +65,18 @@ void noteOutcome(Session& session, const RecordedOutcome& outcome) {
 }
 
 int exitStatusOf(const RecordedOutcome& outcome) {
-  if (stoppedBySignal(outcome)) {
-    const int signal = terminal::StopSignals::caught();
-    return kExitSignalBase + (signal != 0 ? signal : 2);
+  switch (outcome.answer) {
+    case OperationAnswer::Cancelled: {
+      const int signal = terminal::StopSignals::caught();
+      return kExitSignalBase + (signal != 0 ? signal : 2);
+    }
+    case OperationAnswer::Done: return outcome.failures.empty() ? kExitDone : kExitRowsFailed;
+    case OperationAnswer::NothingDone:
+    case OperationAnswer::DestinationMissing:
+    case OperationAnswer::Refused:
+    case OperationAnswer::RecordStopped: break;
   }
-  return outcome.answer == 1 && outcome.failures.empty() ? kExitDone : kExitRowsFailed;
+  return kExitRowsFailed;
 }
 
 }  // namespace kavrin::cli

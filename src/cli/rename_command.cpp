@@ -126,7 +126,8 @@ std::string summary(const std::vector<RowOutcome>& rows, const RecordedOutcome& 
                      std::to_string(rows.size()) + (rows.size() == 1 ? " row" : " rows");
   if (copy) text += " into " + forTerminal(destination);
   // A record that could not be written to its end is for a recovery, not an undo.
-  if (outcome.record && done > 0 && outcome.answer != -4) text += "; kavrin-cli undo reverses it";
+  if (outcome.record && done > 0 && outcome.answer != OperationAnswer::RecordStopped)
+    text += "; kavrin-cli undo reverses it";
   return text;
 }
 
@@ -177,7 +178,7 @@ int runRename(const Request& request, Session& session) {
     }
     pruneRecords(session, outcome.record->id);
   }
-  if (outcome.answer == 0 && outcome.message.empty() && !chosen.empty())
+  if (outcome.answer == OperationAnswer::DestinationMissing && !chosen.empty())
     outcome.message = u"Destination path not found!";  // it went away after the test
 
   const OperationKind kind = copy ? OperationKind::Copy : OperationKind::Rename;

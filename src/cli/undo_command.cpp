@@ -107,7 +107,7 @@ int runUndo(const Request& request, Session& session) {
     outcome = undoOperation(context, session.records, *last);
   }
   session.progress.end();
-  if (outcome.answer == 0 && outcome.message.empty())
+  if (outcome.answer == OperationAnswer::DestinationMissing)
     outcome.message = u"Destination path not found! Nothing was undone.";
   return reportUndo(request, session, last->id, what, outcome);
 }

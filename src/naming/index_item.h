@@ -2,6 +2,7 @@
 // One row of the index list: five texts, shown as the list's five columns in
 // this order, and two flags. A row's position in the list is its place in
 // the rename order; its SourcePath is its identity for the duplicate test.
+// The test pass reads and writes these rows, so they live below the list.
 //
 // The texts are kept whole: a path or name that reaches a file operation is
 // never cut short. Only the column sort looks at a limited prefix.

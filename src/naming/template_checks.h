@@ -1,8 +1,9 @@
 #pragma once
 // The checks of the three template fields "Start From:", "Format:" and
 // "Suffix:": a character check on every keystroke, which refuses the
-// keystroke and restores the edit, and a full check before every pass, which
-// repairs what it can and refuses the rest.
+// keystroke and answers the text the edit gets back, and a full check before
+// every pass, which repairs what it can and refuses the rest. Showing a
+// refusal is the window logic's.
 //
 // A refusal with raise on throws CExcp (after filling errorDetail for the
 // codes whose title is the detail); with raise off the check answers false

@@ -238,7 +238,7 @@ Text historyBlockerText(const HistoryBlocker& blocker) {
 HistoryUndo undoFromHistory(FileSystem& fs, RecordStore& store, TextView id, const std::atomic<bool>& cancel,
                             ProgressReporter* progress) {
   HistoryUndo undo;
-  undo.outcome.answer = 0;
+  undo.outcome.answer = OperationAnswer::NothingDone;
   Text why;
   std::shared_ptr<OperationRecord> record = readSoundRecord(store, id, why);
   if (!record) {

@@ -86,7 +86,7 @@ Text historyBlockerText(const HistoryBlocker& blocker);
 
 struct HistoryUndo {
   // Set when the undo did not start: why, with the blockers when the disk
-  // was in the way. outcome.answer is then 0.
+  // was in the way. outcome.answer is then NothingDone.
   Text refusal;
   std::vector<HistoryBlocker> blockers;
   RecordedOutcome outcome;

@@ -56,13 +56,13 @@ RecordedOutcome runRecorded(FileSystem& fs, RecordStore& store, OperationRecord 
   // What could not be read back soundly is never started: its undo and its
   // recovery would have nothing to go by.
   if (!recordIsSound(plan)) {
-    outcome.answer = 0;
+    outcome.answer = OperationAnswer::NothingDone;
     outcome.message = u"The operation names a path that is not absolute or leads out of its folder, "
                       u"so its record could not be undone or recovered.\nNothing was done.";
     return outcome;
   }
   if (!writer.begin(plan, outcome.message)) {
-    outcome.answer = 0;
+    outcome.answer = OperationAnswer::NothingDone;
     outcome.message += u"\nNothing was done.";
     return outcome;
   }
@@ -78,12 +78,12 @@ RecordedOutcome runRecorded(FileSystem& fs, RecordStore& store, OperationRecord 
       record->reverses.empty() ? nullptr : reopenToClose(store, record->reverses);
   const bool ended = how != RunEnd::RecordFailed && writer.end(record->end);
   if (!ended) {
-    outcome.answer = -4;
+    outcome.answer = OperationAnswer::RecordStopped;
     outcome.message = u"The operation record in " + store.folder() +
                       u" could not be written further, so the operation stopped there.\n"
                       u"The record says what was done; start the program again to finish or reverse it.";
   } else if (how == RunEnd::Cancelled) {
-    outcome.answer = -2;
+    outcome.answer = OperationAnswer::Cancelled;
   }
   if (!record->reverses.empty()) {
     const RecordClosure closure = record->kind == OperationKind::Undo ? RecordClosure::Undone : RecordClosure::Finished;

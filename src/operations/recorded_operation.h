@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "operations/operation_answer.h"
 #include "operations/operation_record.h"
 #include "operations/record_codec.h"
 #include "operations/unparking.h"
@@ -26,9 +27,7 @@ struct RowFailure {
 };
 
 struct RecordedOutcome {
-  // 1 every step was tried; -2 cancelled; 0 nothing was done (message says
-  // why); -4 stopped part-way because the record could not be written.
-  int answer = 1;
+  OperationAnswer answer = OperationAnswer::Done;
   Text message;
   std::shared_ptr<OperationRecord> record;  // with its outcomes; null when it did not start
   std::vector<RowFailure> failures;          // rows with a failed step, each once, with the first reason

@@ -15,7 +15,7 @@ RecordedOutcome renameOperation(OperationContext& context, RecordStore& store, c
   RecordedOutcome outcome;
   context.cancel = false;
   if (setup.destinationMode && !context.fs.isFolder(setup.destination)) {
-    outcome.answer = 0;
+    outcome.answer = OperationAnswer::DestinationMissing;
     return outcome;
   }
   std::size_t count = 0;
@@ -28,7 +28,7 @@ RecordedOutcome renameOperation(OperationContext& context, RecordStore& store, c
                        false);
   std::optional<OperationRecord> plan = planCopy(context.fs, rows, !setup.files, setup.destination, context.cancel);
   if (!plan) {
-    outcome.answer = -2;
+    outcome.answer = OperationAnswer::Cancelled;
     return outcome;
   }
   return runRecorded(context, store, std::move(*plan), false);

@@ -22,7 +22,8 @@ struct RenameSetup {
   bool safeOrder = false;
 };
 
-// answer 0 with an empty message: the destination folder is missing.
+// Answers DestinationMissing, doing nothing, when the destination folder is
+// not there.
 RecordedOutcome renameOperation(OperationContext& context, RecordStore& store, const RenameSetup& setup);
 
 }  // namespace kavrin

@@ -13,7 +13,7 @@ RecordedOutcome undoOperation(OperationContext& context, RecordStore& store, con
   context.cancel = false;
   if (done.kind == OperationKind::Copy && !context.fs.isFolder(done.base)) {
     RecordedOutcome outcome;
-    outcome.answer = 0;  // the destination is missing: nothing is reversed
+    outcome.answer = OperationAnswer::DestinationMissing;
     return outcome;
   }
   return runRecorded(context, store, planUndo(done), true);

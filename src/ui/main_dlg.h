@@ -137,9 +137,10 @@ class CMainDlg {
   // (readTemplateControls) when save is true, else towards the fields.
   bool exchangeEditFields(bool save);
 
-  // The test pass over the whole index list: the error count, -2 when
-  // cancelled, -3 when a refused check stopped it (the report is shown).
-  int testPass();
+  // The test pass over the whole index list: Done (the error count is the
+  // list's), Cancelled, or Refused when a check stopped it (the report is
+  // shown).
+  OperationAnswer testPass();
 
   // ---- Browsing (main_dlg_browse.cpp) ----
   // Goes to an existing folder, or lists it again when it is the selected
@@ -198,9 +199,9 @@ class CMainDlg {
   bool fixDialogCreated = false;  // the Fix Old Name dialog exists (it is made once)
 
   // ---- Project and export (main_dlg_project.cpp) ----
-  // Worker bodies of operations 3 and 4: 1 when done, -2 when cancelled.
-  int saveProject();
-  int loadProject();
+  // Worker bodies of operations 3 and 4: Done, or Cancelled.
+  OperationAnswer saveProject();
+  OperationAnswer loadProject();
   // Writes project files and exported lists in one step; set by the front
   // end. Without one nothing is written (an export reports its failure).
   AtomicFile* atomicFile = nullptr;
@@ -253,7 +254,7 @@ class CMainDlg {
   // Worker (main_dlg_worker.cpp).
   bool launch(WorkerOperation operation);
   void workerRoutine();
-  int runBody(WorkerOperation operation);
+  OperationAnswer runBody(WorkerOperation operation);
   bool changesCurrentFolder(WorkerOperation operation) const;
   int progressRange(const OperationInfo& info) const;
   void onWindow(const std::function<void()>& work) { kit_.callOnWindowThread(work); }
@@ -261,10 +262,10 @@ class CMainDlg {
   std::function<void(int)> progressBar();
 
   // Bodies.
-  int renameBody();
-  int undoBody();
-  int recoverBody();
-  int historyUndoBody();
+  OperationAnswer renameBody();
+  OperationAnswer undoBody();
+  OperationAnswer recoverBody();
+  OperationAnswer historyUndoBody();
 
   // The names of the last test pass: a "Rename" right after a "Preview" of
   // the same rows and settings only asks the disk again.
@@ -285,12 +286,12 @@ class CMainDlg {
   // Writes each failed row's reason into its Result and gives the count in
   // one message.
   void showOperationOutcome(const RecordedOutcome& outcome, OperationKind kind, bool toRows);
-  int addBody(WorkerOperation operation);
-  int removeDuplicatesBody();
+  OperationAnswer addBody(WorkerOperation operation);
+  OperationAnswer removeDuplicatesBody();
   // Asks, removes every later copy of a source and reports how many went
-  // (not when none went and silentWhenNone). Runs on either thread. 0 when
-  // the user declined, -2 when cancelled, 1 otherwise.
-  int removeDuplicates(bool silentWhenNone);
+  // (not when none went and silentWhenNone). Runs on either thread.
+  // NothingDone when the user declined, Cancelled, or Done.
+  OperationAnswer removeDuplicates(bool silentWhenNone);
 
   void reportCaught(const CExcp& excp, bool keepBalloon);
   void enableDestinationControls(bool on);

@@ -50,7 +50,7 @@ void CMainDlg::onSourceDoubleClick() {
   addSourceEntry(indexList, sourceList.entry(*entry), indexList.size(), true, false);
 }
 
-int CMainDlg::addBody(WorkerOperation operation) {
+OperationAnswer CMainDlg::addBody(WorkerOperation operation) {
   BulkAdd add;
   onWindow([&] {
     const bool permitted = destination.ChangeDestination == 1 && Duplicate == 1;
@@ -65,7 +65,7 @@ int CMainDlg::addBody(WorkerOperation operation) {
     });
   }
   onWindow([&] { endBulkAdd(indexList, add); });
-  return completed ? 1 : -2;
+  return completed ? OperationAnswer::Done : OperationAnswer::Cancelled;
 }
 
 void CMainDlg::onRemoveDuplicates() {
@@ -73,15 +73,17 @@ void CMainDlg::onRemoveDuplicates() {
   launch(kRemoveDuplicatesOperation);
 }
 
-int CMainDlg::removeDuplicatesBody() { return removeDuplicates(false) == -2 ? -2 : 1; }
+OperationAnswer CMainDlg::removeDuplicatesBody() {
+  return removeDuplicates(false) == OperationAnswer::Cancelled ? OperationAnswer::Cancelled : OperationAnswer::Done;
+}
 
-int CMainDlg::removeDuplicates(bool silentWhenNone) {
+OperationAnswer CMainDlg::removeDuplicates(bool silentWhenNone) {
   MessageAnswer answer = MessageAnswer::No;
   onWindow([&] {
     answer = kit_.messageBox(u"Are you sure you want to remove all duplicated items from index list?",
                              u"Confirmation...", MessageIcon::Question, MessageButtons::YesNo);
   });
-  if (answer != MessageAnswer::Yes) return 0;
+  if (answer != MessageAnswer::Yes) return OperationAnswer::NothingDone;
 
   std::vector<Text> keys;
   onWindow([&] { keys = sourcePathKeys(indexList); });
@@ -101,7 +103,7 @@ int CMainDlg::removeDuplicates(bool silentWhenNone) {
                       u"Removed Duplication", MessageIcon::Information, MessageButtons::Ok);
     kit_.setProgressPosition(kProgressBar, 0);
   });
-  return scan.cancelled ? -2 : 1;
+  return scan.cancelled ? OperationAnswer::Cancelled : OperationAnswer::Done;
 }
 
 // toggleDestinationMode: the check box shows the new state already; on
@@ -110,7 +112,7 @@ void CMainDlg::onChangeDestination() {
   const bool on = destination.ChangeDestination == 1;
   // Copies of one source are only allowed while copying into a destination:
   // leaving that mode offers to remove them first.
-  if (on && Duplicate == 1 && !indexList.empty() && removeDuplicates(true) == 0) {
+  if (on && Duplicate == 1 && !indexList.empty() && removeDuplicates(true) == OperationAnswer::NothingDone) {
     kit_.setChecked(kChangeDestinationCheck, true);
     return;
   }

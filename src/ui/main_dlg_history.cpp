@@ -51,7 +51,7 @@ bool CMainDlg::undoHistoryEntry(TextView id) {
   return launch(kHistoryUndoOperation);
 }
 
-int CMainDlg::historyUndoBody() {
+OperationAnswer CMainDlg::historyUndoBody() {
   ProgressReporter progress(progressBar());
   worker.cancelRequested = false;
   const Text id = historyUndoId_;
@@ -68,7 +68,7 @@ int CMainDlg::historyUndoBody() {
       indexList.setUndoAvailable(false);
     }
   });
-  return undo.refusal.empty() ? undo.outcome.answer : 0;
+  return undo.refusal.empty() ? undo.outcome.answer : OperationAnswer::NothingDone;
 }
 
 void CMainDlg::pruneRecords() {

@@ -80,7 +80,7 @@ void CMainDlg::startProjectOperation(WorkerOperation operation) {
   launch(operation);
 }
 
-int CMainDlg::saveProject() {
+OperationAnswer CMainDlg::saveProject() {
   const Text path = std::exchange(projectPath_, Text());
   std::size_t n = 0;
   ProjectSettings settingsNow;
@@ -96,18 +96,18 @@ int CMainDlg::saveProject() {
   // call as the writer's buffer takes, at most a batch; the file is written
   // here, on the worker. The bar takes a call's steps at once.
   const auto room = [&](std::size_t steps) { return steps < kSaveBatch && !writer.full(); };
-  int answer = 1;
+  OperationAnswer answer = OperationAnswer::Done;
   std::size_t taken = 0;
   {
     ProgressReporter progress(progressBar());
-    while (taken < n && answer == 1) {
+    while (taken < n && answer == OperationAnswer::Done) {
       std::size_t steps = 0;
       onWindow([&] {
         const std::span<const IndexItem> rows = indexList.rows();
         for (; taken < n && room(steps); ++taken) {
           ++steps;
           if (worker.cancelRequested.load(std::memory_order_relaxed)) {
-            answer = -2;
+            answer = OperationAnswer::Cancelled;
             break;
           }
           writer.addIndex(rows, taken);
@@ -135,7 +135,7 @@ int CMainDlg::saveProject() {
   return answer;
 }
 
-int CMainDlg::loadProject() {
+OperationAnswer CMainDlg::loadProject() {
   const Text path = std::exchange(projectPath_, Text());
   if (atomicFile != nullptr) ensureProjectFile(fs_, *atomicFile, path, std::nullopt);
   const ProjectReader reader(readProjectFile(path).value_or(ProfileBytes()));
@@ -143,7 +143,7 @@ int CMainDlg::loadProject() {
     onWindow([&] {
       kit_.messageBox(u"Loading error target file not valid!", u"Kavrin", MessageIcon::Error, MessageButtons::Ok);
     });
-    return 1;
+    return OperationAnswer::Done;
   }
   const std::size_t n = reader.rowCount();
   const Text folder = projectFolder(fs_, Text(), path);
@@ -159,7 +159,7 @@ int CMainDlg::loadProject() {
       for (; i < n && batch.size() < kLoadBatch; ++i) {
         progress.step();
         // The rows read so far go again with the worker's clearAll.
-        if (worker.cancelRequested.load(std::memory_order_relaxed)) return -2;
+        if (worker.cancelRequested.load(std::memory_order_relaxed)) return OperationAnswer::Cancelled;
         batch.push_back(reader.row(i));
         batch.back().SourcePath = projectPath(fs_, folder, batch.back().SourcePath);
       }
@@ -175,7 +175,7 @@ int CMainDlg::loadProject() {
   });
   applySettingsToWindow();
   onWindow([&] { exchangeEditFields(false); });
-  return 1;
+  return OperationAnswer::Done;
 }
 
 void CMainDlg::exportIndexList() {

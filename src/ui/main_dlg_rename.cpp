@@ -18,7 +18,7 @@ Text testingMessage(std::int32_t errors, TextView tail) {
 
 }  // namespace
 
-int CMainDlg::testPass() {
+OperationAnswer CMainDlg::testPass() {
   heldByRows_ = 0;
   try {
     const std::size_t n = indexList.size();
@@ -34,16 +34,16 @@ int CMainDlg::testPass() {
     indexList.setTestErrorCount(outcome.errors);
     if (!plan.destinationMode && !outcome.cancelled && outcome.errors > 0) heldByRows_ = markRowsHeldByRows();
     readTemplateControls();
-    return outcome.cancelled ? -2 : outcome.errors;
+    return outcome.cancelled ? OperationAnswer::Cancelled : OperationAnswer::Done;
   } catch (const CExcp& excp) {
     reportCaught(excp, true);
-    return -3;
+    return OperationAnswer::Refused;
   }
 }
 
 void CMainDlg::onPreview() {
   if (indexList.undoAvailable() && !giveUpUndo(true)) return;
-  if (testPass() == -3) return;
+  if (testPass() == OperationAnswer::Refused) return;
   const std::int32_t errors = indexList.testErrorCount();
   if (errors > 0)
     kit_.messageBox(testingMessage(errors, u" error.\nPlease check the reason from the list under Test column."),
@@ -61,7 +61,7 @@ void CMainDlg::onRename() {
       if (!fs_.isFolder(destination.Destination)) throw makeExcp(kErrDestinationMissing);
     }
     giveUpUndo(false);
-    if (testPass() == -3) return;
+    if (testPass() == OperationAnswer::Refused) return;
   } catch (const CExcp& excp) {
     reportCaught(excp, true);
     return;
@@ -92,20 +92,21 @@ void CMainDlg::onUndo() {
   launch(kUndoOperation);
 }
 
-int CMainDlg::renameBody() {
+OperationAnswer CMainDlg::renameBody() {
   ProgressReporter progress(progressBar());
-  OperationContext context{[this](const std::function<void()>& work) { onWindow(work); }, fs_, indexList, worker.cancelRequested, progress};
+  OperationContext context{[this](const std::function<void()>& work) { onWindow(work); }, fs_, indexList,
+                           worker.cancelRequested, progress};
   RenameSetup setup{settings.files(), destination.ChangeDestination == 1, destination.Destination};
   setup.safeOrder = safeOrder_ && !setup.destinationMode;
   RecordedOutcome outcome;
   if (records != nullptr) {
     outcome = renameOperation(context, *records, setup);
   } else {
-    outcome.answer = 0;
+    outcome.answer = OperationAnswer::NothingDone;
     outcome.message = u"There is no place to keep the operation record, so nothing was done.";
   }
   onWindow([&] {
-    if (outcome.answer == 0 && outcome.message.empty()) {
+    if (outcome.answer == OperationAnswer::DestinationMissing) {
       reportCaught(makeExcp(kErrDestinationMissing), false);
       return;
     }
@@ -115,7 +116,7 @@ int CMainDlg::renameBody() {
     indexList.setTestErrorCount(static_cast<int>(outcome.failures.size()));
     // A record that could not be written to its end waits for a recovery:
     // an undo from it would not run.
-    setUndoRecord(outcome.answer == -4 ? nullptr : outcome.record);
+    setUndoRecord(outcome.answer == OperationAnswer::RecordStopped ? nullptr : outcome.record);
     showOperationOutcome(outcome, setup.destinationMode ? OperationKind::Copy : OperationKind::Rename, true);
     pruneRecords();
   });

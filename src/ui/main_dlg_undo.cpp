@@ -144,12 +144,13 @@ bool CMainDlg::giveUpUndo(bool ask) {
   return true;
 }
 
-int CMainDlg::undoBody() {
+OperationAnswer CMainDlg::undoBody() {
   ProgressReporter progress(progressBar());
-  OperationContext context{[this](const std::function<void()>& work) { onWindow(work); }, fs_, indexList, worker.cancelRequested, progress};
+  OperationContext context{[this](const std::function<void()>& work) { onWindow(work); }, fs_, indexList,
+                           worker.cancelRequested, progress};
   RecordedOutcome outcome;
   if (records == nullptr) {
-    outcome.answer = 0;
+    outcome.answer = OperationAnswer::NothingDone;
     outcome.message = Text(kNoRecordStore);
   } else if (undoRecord_) {
     // kavrin-cli or a history window may have acted on the record since.
@@ -164,10 +165,10 @@ int CMainDlg::undoBody() {
     context.cancel = false;
     outcome = runRecorded(context, *records, planUndoFromRows(fs_, takeRowPaths(context, bound)), true);
   } else {
-    outcome.answer = 0;
+    outcome.answer = OperationAnswer::NothingDone;
   }
   onWindow([&] {
-    if (outcome.answer == 0 && outcome.message.empty() && undoRecord_)
+    if (outcome.answer == OperationAnswer::DestinationMissing)
       reportCaught(makeExcp(kErrDestinationMissing), false);
     else
       showOperationOutcome(outcome, OperationKind::Undo, true);
@@ -196,7 +197,7 @@ void CMainDlg::showOperationOutcome(const RecordedOutcome& outcome, OperationKin
     }
   }
   Text message = outcome.message;
-  if (outcome.answer == -2 && outcome.record) {
+  if (outcome.answer == OperationAnswer::Cancelled && outcome.record) {
     const std::vector<const Step*> leftAlone = rowsLeftAlone(*outcome.record);
     if (toRows) {
       for (const Step* step : leftAlone)
@@ -256,10 +257,10 @@ void CMainDlg::restoreOperations() {
   pruneRecords();
 }
 
-int CMainDlg::recoverBody() {
+OperationAnswer CMainDlg::recoverBody() {
   // Held until the recovery has closed the operation.
   const std::shared_ptr<Recovery> recovery = std::exchange(recovering_, nullptr);
-  if (!recovery || records == nullptr) return 0;
+  if (!recovery || records == nullptr) return OperationAnswer::NothingDone;
   const std::size_t unknown = probeRecovery(fs_, *recovery);
   const std::shared_ptr<const OperationRecord> record = recovery->operation;
   MessageAnswer answer = MessageAnswer::Cancel;
@@ -274,7 +275,7 @@ int CMainDlg::recoverBody() {
     const Text unparked = unparkedText(leaveRecovery(fs_, *records, *recovery));
     if (!unparked.empty())
       onWindow([&] { kit_.messageBox(unparked, u"Kavrin", MessageIcon::Information, MessageButtons::Ok); });
-    return 1;
+    return OperationAnswer::Done;
   }
   ProgressReporter progress(progressBar());
   worker.cancelRequested = false;
@@ -282,7 +283,7 @@ int CMainDlg::recoverBody() {
   const RecordedOutcome outcome = runRecovery(fs_, *records, *recovery, finish, worker.cancelRequested, &progress);
   onWindow([&] {
     Text what = recoveryText(*record, place, finish, outcome);
-    if (outcome.answer == 1 && outcome.failures.empty() && outcome.message.empty()) {
+    if (outcome.answer == OperationAnswer::Done && outcome.failures.empty() && outcome.message.empty()) {
       kit_.messageBox(what, u"Kavrin", MessageIcon::Information, MessageButtons::Ok);
     } else {
       RecordedOutcome told = outcome;

@@ -59,12 +59,12 @@ void CMainDlg::workerRoutine() {
     if (info->status != nullptr) showProgress(kit_, true, progressRange(*info), info->status);
   });
 
-  const int answer = runBody(code);
+  const OperationAnswer answer = runBody(code);
   std::optional<CurrentFolderReading> current;
   if (changesCurrentFolder(code)) current = readCurrentFolder();
 
   onWindow([&] {
-    if (code == kLoadProjectOperation && answer != 1) indexList.clearAll();
+    if (code == kLoadProjectOperation && answer != OperationAnswer::Done) indexList.clearAll();
     showProgress(kit_, false);
     if (code == kUndoOperation) indexList.setUndoAvailable(false);
     setOperationControls(kit_, true, info->group, {destination.ChangeDestination == 1, indexList.undoAvailable()});
@@ -74,7 +74,7 @@ void CMainDlg::workerRoutine() {
   worker.cancelRequested = false;
 }
 
-int CMainDlg::runBody(WorkerOperation operation) {
+OperationAnswer CMainDlg::runBody(WorkerOperation operation) {
   switch (operation) {
     case kRenameOperation: return renameBody();
     case kUndoOperation: return undoBody();
@@ -88,7 +88,7 @@ int CMainDlg::runBody(WorkerOperation operation) {
     case kLoadProjectOperation: return loadProject();
     case kNoOperation: break;
   }
-  return 1;
+  return OperationAnswer::Done;
 }
 
 }  // namespace kavrin

@@ -155,7 +155,7 @@ TEST_P(VolumeNames, ThePassNamesTheRuleAndTheRenameKeepsToIt) {
   // Renamed anyway, as a user who confirms the errors does.
   PosixRecordStore records(state.path());
   const RecordedOutcome done = runRecorded(fs, records, planRename(fs, rowPaths(), false), false, noCancel, nullptr);
-  ASSERT_EQ(done.answer, 1) << toUtf8(done.message);
+  ASSERT_EQ(done.answer, OperationAnswer::Done) << toUtf8(done.message);
   std::set<std::string> after{"Taken.jpg"};
   for (const Row& row : rows()) after.insert(std::string(expected(row)) == kOk ? row.name : row.source);
   EXPECT_EQ(namesIn(volume->native()), after);
@@ -171,7 +171,7 @@ TEST_P(VolumeNames, TheSafeOrderLeavesRefusedNamesAlone) {
   pass(DiskReads::Cheapest);
   PosixRecordStore records(state.path());
   const RecordedOutcome done = runRecorded(fs, records, planSafeRename(fs, rowPaths(), false), false, noCancel, nullptr);
-  ASSERT_EQ(done.answer, 1) << toUtf8(done.message);
+  ASSERT_EQ(done.answer, OperationAnswer::Done) << toUtf8(done.message);
   std::set<std::string> after;
   for (const Row& row : table) after.insert(std::string(expected(row)) == kOk ? row.name : row.source);
   EXPECT_EQ(namesIn(volume->native()), after);

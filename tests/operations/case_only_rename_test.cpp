@@ -79,12 +79,12 @@ TEST_P(CaseOnlyRename, GoesThroughATemporaryAndTheUndoTakesItBack) {
     EXPECT_EQ(hopsOf(plan), 2u);
     EXPECT_TRUE(recordIsSound(plan));
     const RecordedOutcome done = runRecorded(fs, records, plan, false, cancel, nullptr);
-    ASSERT_EQ(done.answer, 1) << toUtf8(done.message);
+    ASSERT_EQ(done.answer, OperationAnswer::Done) << toUtf8(done.message);
     EXPECT_TRUE(done.failures.empty());
     EXPECT_EQ(contentsOf(volume->native()), renamed);
 
     const RecordedOutcome undone = runRecorded(fs, records, planUndo(*done.record), true, cancel, nullptr);
-    EXPECT_EQ(undone.answer, 1);
+    EXPECT_EQ(undone.answer, OperationAnswer::Done);
     EXPECT_TRUE(undone.failures.empty());
     EXPECT_EQ(contentsOf(volume->native()), before);
   }
@@ -112,7 +112,7 @@ TEST_P(CaseOnlyRename, ChainsAndSwapsAcrossCaseRunInASafeOrder) {
 // back through a temporary as well.
 TEST_P(CaseOnlyRename, TheUndoOfAProjectsRowsGoesThroughATemporaryToo) {
   PosixRecordStore records(state.path());
-  ASSERT_EQ(runRecorded(fs, records, planRename(fs, rows, false), false, cancel, nullptr).answer, 1);
+  ASSERT_EQ(runRecorded(fs, records, planRename(fs, rows, false), false, cancel, nullptr).answer, OperationAnswer::Done);
   for (const auto& [name, contents] : renamed) datePast(name);
   const OperationRecord undo = planUndoFromRows(fs, rows);
   EXPECT_EQ(hopsOf(undo), 2u);

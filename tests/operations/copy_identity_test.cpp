@@ -125,7 +125,7 @@ TEST_P(FatFamily, CopiesAreUndoneAfterARemount) {
   replug();
 
   const RecordedOutcome undone = undo(done);
-  EXPECT_EQ(undone.answer, 1) << toUtf8(undone.message);
+  EXPECT_EQ(undone.answer, OperationAnswer::Done) << toUtf8(undone.message);
   EXPECT_TRUE(undone.failures.empty());
   EXPECT_EQ(contentsOf(volume->native()), (FolderContents{{"first-met.txt", "x"}}));
 }

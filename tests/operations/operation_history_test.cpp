@@ -31,7 +31,7 @@ class History : public ::testing::Test {
     std::vector<RowPaths> rows;
     for (const auto& [from, to] : moves) rows.push_back({work.path(from), fromNative(to)});
     const RecordedOutcome done = runRecorded(fs, records, planRename(fs, rows, false), false, cancel, nullptr);
-    EXPECT_EQ(done.answer, 1);
+    EXPECT_EQ(done.answer, OperationAnswer::Done);
     EXPECT_TRUE(done.failures.empty());
     return done.record ? done.record->id : Text();
   }
@@ -41,7 +41,7 @@ class History : public ::testing::Test {
         planCopy(fs, {{work.path(source), fromNative(name)}}, folders, work.path("dest"), cancel);
     EXPECT_TRUE(plan.has_value());
     const RecordedOutcome done = runRecorded(fs, records, *plan, false, cancel, nullptr);
-    EXPECT_EQ(done.answer, 1);
+    EXPECT_EQ(done.answer, OperationAnswer::Done);
     return done.record ? done.record->id : Text();
   }
 
@@ -90,7 +90,7 @@ TEST_F(History, OlderEntryIsUndoneAndTheNewerStays) {
 
   const HistoryUndo undo = undoFromHistory(fs, records, older, cancel, nullptr);
   EXPECT_TRUE(undo.refusal.empty()) << toNative(undo.refusal);
-  EXPECT_EQ(undo.outcome.answer, 1);
+  EXPECT_EQ(undo.outcome.answer, OperationAnswer::Done);
   EXPECT_EQ(readFile(work.native("a")), "a");
   EXPECT_FALSE(entryExists(work.native("b")));
   EXPECT_EQ(readFile(work.native("y")), "x");
@@ -120,7 +120,7 @@ TEST_F(History, RelativePathsNeverAct) {
       planCopy(fs, {{work.path("a.txt"), u"c.txt"}}, false, u"dest", cancel);
   ASSERT_TRUE(intoRelative.has_value());
   const RecordedOutcome copied = runRecorded(fs, records, *intoRelative, false, cancel, nullptr);
-  EXPECT_EQ(copied.answer, 0);
+  EXPECT_EQ(copied.answer, OperationAnswer::NothingDone);
   EXPECT_EQ(copied.record, nullptr);
   EXPECT_NE(copied.message.find(u"Nothing was done."), Text::npos);
   EXPECT_EQ(listHistory(records, fs).size(), 1u) << "no record of the copy";
@@ -171,7 +171,7 @@ TEST_P(HistoryBlocked, NamesTheRowAndLeavesEverythingAlone) {
   const HistoryUndo undo = undoFromHistory(fs, records, id, cancel, nullptr);
   EXPECT_FALSE(undo.refusal.empty());
   EXPECT_EQ(undo.blockers.size(), 1u);
-  EXPECT_EQ(undo.outcome.answer, 0);
+  EXPECT_EQ(undo.outcome.answer, OperationAnswer::NothingDone);
   EXPECT_EQ(readFile(work.native("a2")), "a");  // the row that could go back did not: all or nothing
   EXPECT_EQ(listHistory(records, fs).size(), 1u);  // no undo record was written
 }

@@ -18,7 +18,6 @@
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_record_store.h"
 #include "platform/posix_temp_folder.h"
-#include "ui/control_numbers.h"
 
 namespace kavrin::testing {
 namespace {

@@ -26,7 +26,6 @@
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_record_store.h"
 #include "platform/posix_temp_folder.h"
-#include "ui/control_numbers.h"
 
 namespace kavrin::testing {
 namespace {
@@ -149,7 +148,7 @@ TEST_P(SafeOrder, RenamesTheWholeListAndTheUndoTakesItBack) {
   const OperationRecord plan = planSafeRename(pass, rows, false);
   ProgressReporter progress([](int) {});
   const RecordedOutcome done = runRecorded(fs, records, plan, false, cancel, &progress);
-  ASSERT_EQ(done.answer, 1) << toNative(done.message);
+  ASSERT_EQ(done.answer, OperationAnswer::Done) << toNative(done.message);
   EXPECT_EQ(progress.position(), rowsIn(plan));
   std::vector<std::size_t> failed;
   for (const RowFailure& failure : done.failures) failed.push_back(failure.row);
@@ -160,7 +159,7 @@ TEST_P(SafeOrder, RenamesTheWholeListAndTheUndoTakesItBack) {
   const OperationRecord undo = planUndo(*done.record);
   ProgressReporter undoProgress([](int) {});
   const RecordedOutcome undone = runRecorded(fs, records, undo, true, cancel, &undoProgress);
-  EXPECT_EQ(undone.answer, 1);
+  EXPECT_EQ(undone.answer, OperationAnswer::Done);
   EXPECT_EQ(undoProgress.position(), rowsIn(undo));
   EXPECT_TRUE(undone.failures.empty());
   EXPECT_EQ(contentsOf(work.native()), before);
@@ -220,7 +219,7 @@ TEST(SafeOrderSteps, CancelWaitsUntilTheCycleIsClosed) {
   EXPECT_TRUE(recordIsSound(plan));
 
   const RecordedOutcome done = runRecorded(fs, records, plan, false, cancel, nullptr);
-  EXPECT_EQ(done.answer, -2);
+  EXPECT_EQ(done.answer, OperationAnswer::Cancelled);
   EXPECT_EQ(contentsOf(work.native()), (Folder{{"a", "c"}, {"b", "a"}, {"c", "b"}, {"x", "x"}}));
   EXPECT_EQ(done.rowsTried, 3);
 }

@@ -31,7 +31,6 @@
 #include "operations/undo_operation.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_record_store.h"
-#include "ui/control_numbers.h"
 
 namespace kavrin::crash {
 namespace {
@@ -76,7 +75,7 @@ int recover(const std::string& records, bool finish) {
   probeRecovery(fs, *search.recovery);
   std::atomic<bool> cancel{false};
   const RecordedOutcome outcome = runRecovery(fs, store, *search.recovery, finish, cancel, nullptr);
-  return outcome.answer == 1 && outcome.failures.empty() ? 0 : 1;
+  return outcome.answer == OperationAnswer::Done && outcome.failures.empty() ? 0 : 1;
 }
 
 int run(Scenario scenario, bool undo, const std::string& work, const std::string& records, std::size_t files) {
@@ -102,9 +101,9 @@ int run(Scenario scenario, bool undo, const std::string& work, const std::string
     setup.safeOrder = scenario == Scenario::Renumber;
     outcome = renameOperation(context, store, setup);
   }
-  if (outcome.answer != 1 || !outcome.failures.empty()) {
-    std::fprintf(stderr, "crash child: answer %d, %zu rows failed: %s\n", outcome.answer, outcome.failures.size(),
-                 toUtf8(outcome.message).c_str());
+  if (outcome.answer != OperationAnswer::Done || !outcome.failures.empty()) {
+    std::fprintf(stderr, "crash child: answer %d, %zu rows failed: %s\n", static_cast<int>(outcome.answer),
+                 outcome.failures.size(), toUtf8(outcome.message).c_str());
     return 1;
   }
   return 0;

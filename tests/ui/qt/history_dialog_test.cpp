@@ -56,7 +56,7 @@ class HistoryWindowTest : public ::testing::Test {
     std::atomic<bool> cancel{false};
     const RecordedOutcome done = runRecorded(
         fs, records, planRename(fs, {{folder.path(from), fromNative(to)}}, false), false, cancel, nullptr);
-    ASSERT_EQ(done.answer, 1);
+    ASSERT_EQ(done.answer, OperationAnswer::Done);
   }
 
   // A rename of n files "p0".."p<n-1>" to "q0".., recorded in one record.
@@ -69,7 +69,7 @@ class HistoryWindowTest : public ::testing::Test {
     }
     PosixRecordStore records(fromNative(home.native("state/Kavrin")));
     std::atomic<bool> cancel{false};
-    ASSERT_EQ(runRecorded(fs, records, planRename(fs, rows, false), false, cancel, nullptr).answer, 1);
+    ASSERT_EQ(runRecorded(fs, records, planRename(fs, rows, false), false, cancel, nullptr).answer, OperationAnswer::Done);
   }
 
   // Answers the next question box with button, once it shows; its text
