@@ -14,6 +14,13 @@ bool expandToken(Text& text, std::size_t tokenLength, TextView token, const File
   return true;
 }
 
+// Where "~" leads: the user's own folder as the platform names it.
+#ifdef _WIN32
+constexpr TextView kHomeVariable = u"%USERPROFILE%";
+#else
+constexpr TextView kHomeVariable = u"%HOME%";
+#endif
+
 }  // namespace
 
 bool expandLeadingVariable(Text& text, const FileSystem& fs) {
@@ -23,8 +30,8 @@ bool expandLeadingVariable(Text& text, const FileSystem& fs) {
     const Text token = text.substr(0, close + 1);
     return expandToken(text, token.size(), token, fs);
   }
-  if (!text.empty() && text[0] == u'~' && (text.size() == 1 || text[1] == kPathSeparator))
-    return expandToken(text, 1, u"%HOME%", fs);
+  if (!text.empty() && text[0] == u'~' && (text.size() == 1 || isSeparator(text[1])))
+    return expandToken(text, 1, kHomeVariable, fs);
   return false;
 }
 
