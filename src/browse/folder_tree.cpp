@@ -8,7 +8,14 @@ namespace kavrin {
 
 FolderTree::FolderTree(const FileSystem& fs, ListFolder listFolder) : fs_(fs), listFolder_(std::move(listFolder)) {}
 
-Text FolderTree::systemDrive() { return Text(1, kPathSeparator); }
+// The root Collapse goes back to: "/", or on Windows the drive it runs from.
+Text FolderTree::systemDrive() const {
+#ifdef _WIN32
+  const Text drive = fs_.expand(u"%SystemDrive%");
+  if (!drive.empty() && drive != u"%SystemDrive%") return drive + u"\\";  // "C:" names the drive's current folder
+#endif
+  return Text(1, kPathSeparator);
+}
 
 Text FolderTree::nodePath(const FolderNode& node) {
   // A drive's text is its whole path; the root above the drives has none.

@@ -63,7 +63,7 @@ class FolderTree {
   bool navigating() const { return navigating_; }
 
   // Where "Collapse" goes.
-  static Text systemDrive();
+  Text systemDrive() const;
 
   // The node's path: the drive root, then the names below it.
   static Text nodePath(const FolderNode& node);

@@ -72,7 +72,7 @@ const QIcon& FolderTreeModel::iconOf(const FolderNode& n) const {
     folderIcon_ = provider.icon(QFileIconProvider::Folder);
   }
   if (n.parent() != &tree_.root()) return folderIcon_;
-  return n.text() == FolderTree::systemDrive() ? rootIcon_ : driveIcon_;
+  return n.text() == tree_.systemDrive() ? rootIcon_ : driveIcon_;
 }
 
 void FolderTreeModel::childrenAboutToBeInserted(const FolderNode& parent, std::size_t first, std::size_t last) {
