@@ -125,7 +125,7 @@ void CMainDlg::setHome(TextView text) {
   if (text.empty()) return;
   DefaultPath = Text(text);
   expandLeadingVariable(DefaultPath, fs_);
-  if (DefaultPath.back() != kPathSeparator) DefaultPath.push_back(kPathSeparator);
+  if (!isSeparator(DefaultPath.back())) DefaultPath.push_back(kPathSeparator);
 }
 
 void CMainDlg::onSetHome() {
