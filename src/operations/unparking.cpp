@@ -24,8 +24,12 @@ std::size_t hopOn(const OperationRecord& record, std::size_t i,
 
 // "name (left by Kavrin)", "name (left by Kavrin) 2", ... in its folder.
 Text visibleName(TextView old, int number) {
-  Text name = Text(old) + Text(kLeftTag);
-  if (number > 1) name += u" " + fromInt(number);
+  Text name(old);
+  name += kLeftTag;
+  if (number > 1) {
+    name += u' ';
+    name += fromInt(number);
+  }
   return name;
 }
 
