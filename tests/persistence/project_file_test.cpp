@@ -7,6 +7,7 @@
 #include <future>
 
 #include "persistence/project_bytes.h"
+#include "persistence/project_paths.h"
 #include "platform/posix/posix_atomic_file.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix_temp_folder.h"
@@ -55,6 +56,14 @@ TEST_F(ProjectFileTest, EnsureCreatesOnlyAMissingFile) {
   ensureProjectFile(fs, files, folder.path("old.kvn"), std::nullopt);
   EXPECT_EQ(readFile(folder.native("old.kvn")), "keep me");
   EXPECT_EQ(fs.list(folder.path()).size(), 5u) << "., .., three files and no temporary";
+}
+
+// A project written on Windows names its rows by drive: here such a path is
+// no root, so it is read below the project's folder and fails as gone.
+TEST_F(ProjectFileTest, AWindowsPathStaysBelowTheProjectsFolder) {
+  const Text row = projectPath(fs, folder.path(), u"C:\\photos\\x.jpg");
+  EXPECT_TRUE(row.starts_with(folder.path())) << toUtf8(row);
+  EXPECT_FALSE(fs.exists(row));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "persistence/project_file.h"
+#include "persistence/project_paths.h"
 #include "platform/path.h"
 #include "platform/win32/win32_atomic_file.h"
 #include "platform/win32/win32_file_system.h"
@@ -232,6 +233,18 @@ TEST(Win32ProjectFileTest, IsReadFromAFolderNamedInAnyScript) {
   const std::optional<ProfileBytes> read = readProjectFile(joinPath(folder, u"project.kvn"), 1024);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->size, 4u);
+}
+
+// A project written on Linux names its rows from "/": on Windows that is no
+// root, so such a row is read below the project's folder and fails as gone;
+// a drive's path stays as it is.
+TEST(Win32ProjectFileTest, ALinuxPathStaysBelowTheProjectsFolder) {
+  WinTempFolder dir;
+  Win32FileSystem fs;
+  const Text row = projectPath(fs, dir.path(), u"/home/a/x.jpg");
+  EXPECT_TRUE(row.starts_with(dir.path())) << toUtf8(row);
+  EXPECT_FALSE(fs.exists(row));
+  EXPECT_EQ(projectPath(fs, dir.path(), u"C:\\photos\\x.jpg"), u"C:\\photos\\x.jpg");
 }
 
 }  // namespace
