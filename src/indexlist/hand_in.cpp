@@ -32,12 +32,12 @@ TextView nameOf(TextView path) {
 }
 
 // A path as its root ("/", "C:\\", "\\\\server\\share\\") and the names below it.
-struct PathParts {
+struct RootedNames {
   Text root;
   std::vector<Text> names;
 };
 
-Text joinParts(const PathParts& parts) {
+Text joinParts(const RootedNames& parts) {
   Text path = parts.root;
   for (const Text& name : parts.names) path = joinPath(path, name);
   return path;
@@ -46,7 +46,7 @@ Text joinParts(const PathParts& parts) {
 // Whether the last of parts is a folder itself rather than a link to one:
 // the entry is looked for in its parent's listing (a read that stops there).
 // One that cannot be found counts as a link: the system would refuse it.
-bool isRealFolder(const FileSystem& fs, PathParts parts) {
+bool isRealFolder(const FileSystem& fs, RootedNames parts) {
   const Text name = std::move(parts.names.back());
   parts.names.pop_back();
   bool real = false;
@@ -84,7 +84,7 @@ bool isPlainPath(TextView path) {
 // nothing (and why) when a ".." cannot be taken.
 std::optional<Text> normalised(const FileSystem& fs, TextView workingFolder, TextView given, bool relative,
                                HandInRefusal& why) {
-  PathParts parts;
+  RootedNames parts;
   if (relative) parts = {pathRoot(workingFolder), splitPath(workingFolder)};
   else parts.root = pathRoot(given);
   std::size_t plain = parts.names.size();  // leading names known to hold no link
